@@ -1,0 +1,27 @@
+// Audio output in place of a closed sound library: SDL2 plays, our own decoders feed it (mpg123 for
+// MP3 streams, libopenmpt for tracker modules). The music code calls only these functions.
+#pragma once
+
+#include <cstdint>
+
+using AudioChannel = uint32_t;  // 0 means "no channel"
+
+// Called on the audio thread each time a channel wraps to its start.
+using AudioEndCallback = void (*)(uint32_t sync, uint32_t channel, uint32_t user);
+
+// Opens the default output device at 44100 Hz, stereo, 16-bit. False when there is none.
+bool audioInit();
+
+// Opens a file for looped playback; 0 when the decoder does not take it.
+AudioChannel audioOpenStream(const char* path);
+AudioChannel audioOpenModule(const char* path);
+
+void audioSetEndSync(AudioChannel channel, AudioEndCallback callback);
+void audioPlay(AudioChannel channel);
+
+// Output level of the most recent 20 ms handed to the output: per channel the peak absolute
+// sample scaled so that full scale is 128 (0..128), left in the low 16 bits, right in the high 16.
+uint32_t audioLevel(AudioChannel channel);
+
+// Stops output and releases decoders and the device.
+void audioFree();

@@ -1,0 +1,65 @@
+// What the portable code asks of the machine, and nothing more. Each backend file of this folder
+// implements one group below; the demo, the tests and the capture choose backends at start-up by
+// installing hooks, never by #ifdef in portable code.
+#pragma once
+
+#include <cstdint>
+
+// ---- Timers -------------------------------------------------------------------------------------
+
+// Millisecond timer behind the music clock: CLOCK_MONOTONIC in ms, truncated to 32 bits. It wraps
+// after 49.7 days, so callers take every difference in uint32_t arithmetic.
+uint32_t timeGetTime();
+
+// Installs another source for timeGetTime (the virtual clock of capture and tests); nullptr puts the
+// monotonic timer back.
+void setMillisecondClock(uint32_t (*clock)());
+
+// Wall-clock milliseconds since process start, for the frame-rate report. Not std::clock(), which
+// counts processor time on Linux.
+int32_t frameClockMs();
+
+// ---- Display mode ------------------------------------------------------------------------------
+
+// Switches the screen to 640 x 480 when the X server offers that mode, remembering the mode it
+// replaced. Failures are ignored: the demo then plays at the desktop's mode.
+void setDisplayMode(int bitsPerPixel);
+
+// Puts back the mode setDisplayMode replaced; does nothing when no switch happened. Safe to call
+// more than once, and from the fatal-report path.
+void restoreDisplayMode();
+
+// ---- Fatal reports -----------------------------------------------------------------------------
+
+// Every fatal error of the program ends here: "CAPTION: text" on standard error, a modal notice
+// when dialogs are on and a display is available, the display mode restored, then the exit step.
+[[noreturn]] void fatalReport(const char* caption, const char* text, int exitCode);
+
+// The last step of fatalReport. The default ends the process with exitCode. Tests and fuzzers
+// install one that throws, so that every error path can be checked in-process; a step must not
+// return (fatalReport aborts if it does).
+using ExitStep = void (*)(int exitCode);
+void setExitStep(ExitStep step);  // nullptr restores the process exit
+
+// Caption and text of the last fatal report, for the exit steps of tests and fuzzers.
+const char* lastFatalCaption();
+const char* lastFatalText();
+
+// Modal notices (an X11 box with an OK button). Off for --no-dialog, tools, tests and capture; the
+// message then goes to standard error only.
+void setNoticeDialogs(bool enabled);
+void showNotice(const char* caption, const char* text);
+
+// ---- Frame presentation ------------------------------------------------------------------------
+
+// Presents the finished frame: glutSwapBuffers in play, a read-back in capture and tests.
+void presentFrame();
+void setFramePresenter(void (*present)());
+
+// ---- Offscreen GL ------------------------------------------------------------------------------
+
+// A compatibility-profile GL context with a width x height colour and depth buffer, made current on
+// the calling thread, with no X server (EGL on Mesa's surfaceless platform). Returns false with a
+// message on standard error when none can be had.
+bool createOffscreenContext(int width, int height);
+void destroyOffscreenContext();

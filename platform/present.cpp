@@ -1,0 +1,13 @@
+#include "platform/platform.h"
+
+namespace {
+
+void presentNothing() {}
+
+void (*framePresenter)() = presentNothing;
+
+}  // namespace
+
+void presentFrame() { framePresenter(); }
+
+void setFramePresenter(void (*present)()) { framePresenter = present ? present : presentNothing; }

@@ -1,0 +1,140 @@
+// The in-memory form of one .3ds scene: plain records that refer to each other by pointer. The
+// reader fills them, loadScene prepares the meshes, the renderer and the demo parts read and change
+// them every frame. Records are allocated one by one and never move, so pointers into them (a
+// face's material, the current camera) stay valid while lists grow.
+#pragma once
+
+#include <cstdint>
+
+#include "scene/vector.h"
+
+struct Texture;
+
+constexpr int nameLength = 16;  // names in scene files: at most 15 characters and a NUL
+
+struct Key {
+    Vector value;        // keyed position, scene axes
+    uint32_t frame;      // as read; computations take its low 16 bits as a signed number
+    Vector inTangent;    // arriving at this key: used at the end of the segment that ends here
+    Vector outTangent;   // leaving this key: used at the start of the segment that starts here
+    float tension, continuity, bias, easeTo, easeFrom;  // 0 after loading
+    uint16_t splineFlags;  // as read: which optional spline values the file carried
+};
+
+struct Track {
+    uint32_t keyCount = 0;
+    Key* keys = nullptr;  // keyCount keys, owned
+    uint16_t flags = 0;   // the track header's flags word, as read
+
+    Track() = default;
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+    ~Track();
+};
+
+struct Vertex {
+    Vector position;  // scene axes; relative to the mesh centre after loading
+    Vector normal;    // unit length, from computeNormals
+    float u, v;       // mapping coordinates as read
+};
+
+struct Material;
+
+struct Face {
+    uint32_t indexA, indexB, indexC;
+    Vertex* vertexA;
+    Vertex* vertexB;
+    Vertex* vertexC;
+    Material* material;  // from bindFaceMaterials; a mesh is drawn with its first face's material
+    Vector normal;
+    // bit 0 edge C-A visible, bit 1 edge B-C, bit 2 edge A-B, bit 3 u wraps, bit 4 v wraps
+    uint16_t flags;
+    char materialName[nameLength];
+};
+
+struct Material {
+    Texture* texture = nullptr;  // set only by setMaterial
+    Colour diffuse{0, 0, 0, 255};
+    Colour ambient{0, 0, 0, 255};
+    Colour specular{0, 0, 0, 255};
+    float shininess = 110.0f;
+    int32_t shading = 2;      // drawing mode; smooth and lit unless the file says otherwise
+    int32_t renderFlags = 1;  // render-state bits
+    uint8_t twoSided = 0;
+    char name[nameLength] = {};
+};
+
+struct Light {
+    Vector position{0, 0, 0, 0};  // whole-number coordinates
+    Colour colour{255, 255, 255, 255};
+    char name[nameLength] = {};
+    Track positionTrack;
+};
+
+struct Spotlight {
+    Vector position{0, 0, 0, 0};
+    Vector target{0, 0, 0, 0};
+    Colour colour{255, 255, 255, 255};
+    Track targetTrack;
+    Track positionTrack;
+    float hotspot = 0.0f;
+    float falloff = 0.0f;
+    char name[nameLength] = {};
+};
+
+struct Camera {
+    float fieldOfView = 256.0f;  // degrees, handed to the projection as it is
+    char name[nameLength] = {};
+    Vector eye{0, 0, 0, 0};
+    Vector target{0, 0, 0, 0};
+    Track eyeTrack;
+    Track targetTrack;
+    Vector up{0, 0, 0, 0};  // never written; the view's up is (0, 1, up.z)
+};
+
+struct FrameRange {
+    int32_t start = 0;
+    int32_t end = 0;
+    uint8_t loopMode = 1;  // 1 wraps past the end, 0 holds the end
+};
+
+struct Mesh {
+    Vertex* vertices = nullptr;  // vertexCount of them, owned
+    Face* faces = nullptr;       // faceCount of them, owned
+    int32_t vertexCount = 0;
+    int32_t faceCount = 0;
+    char name[nameLength] = {};
+    uint8_t flags = 1;  // bit 0: visible
+    Vector rotation{0, 0, 0, 0};     // degrees about x, y, z
+    Vector scale{1, 1, 1, 0};
+    Vector translation{0, 0, 0, 0};  // added to every vertex before rotation and scale
+    Vector centre{0, 0, 0, 0};       // mean vertex position as loaded; the renderer adds it back
+    Track positionTrack;
+
+    Mesh() = default;
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+    ~Mesh();
+};
+
+// Each list is an array of pointers that grows by exactly one entry per addition.
+struct Scene {
+    Mesh** meshes = nullptr;
+    int32_t meshCount = 0;
+    Camera* camera = nullptr;  // the current camera: the first of the file after loadScene
+    Camera** cameras = nullptr;
+    int32_t cameraCount = 0;
+    Light** lights = nullptr;
+    int32_t lightCount = 0;
+    Spotlight** spotlights = nullptr;
+    int32_t spotlightCount = 0;
+    Material** materials = nullptr;
+    int32_t materialCount = 0;
+    FrameRange* frameRange;  // owned
+    float frame = 0.0f;      // current key-frame position
+
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();  // releases every record, list and the frame range
+};
