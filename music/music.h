@@ -1,0 +1,23 @@
+// The music and the demo clock. The music's playing time is the demo's time: sampleSync turns it
+// into demoTime once per frame and reads the output levels the beat-driven parts react to.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/audio.h"
+
+extern AudioChannel musicStream;  // the music when opened as a stream, else 0
+extern AudioChannel musicModule;  // the music when opened as a module, else 0
+// timeGetTime at which the current pass through the music began; written by the audio thread.
+extern std::atomic<uint32_t> musicStartMs;
+extern float demoTime;     // tenths of a second since musicStartMs, as of the last sampleSync
+extern int32_t levelLeft;  // 0..128
+extern int32_t levelRight; // 0..128
+
+void initMusic(const char* fileName);  // stops the process on failure (caption "BASS ERROR")
+void startMusic();
+void sampleSync();
+void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);
+void freeMusic();
+[[noreturn]] void musicError(const char* text);
