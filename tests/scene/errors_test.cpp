@@ -5,6 +5,8 @@
 #include "library/library.h"
 #include "scene/reader.h"
 #include "tests/scene/fixtures.h"
+#include "tests/support/scratch.h"
+#include "tools/library_writer/library_writer.h"
 
 namespace {
 
@@ -134,10 +136,11 @@ TEST(SceneErrors, AnEntryCutShortEndsInsideTheChunkItCuts) {
 // A library whose last entry claims more data than the file holds: the stream itself ends.
 TEST(SceneErrors, ALibraryFileCutShortCannotBeReadFrom) {
     Bytes data = writeTds(minimalScene());
-    Bytes library = packLibraryEntries({{"t.3ds", data}});
+    Bytes library = libraryBytes({{"t.3ds", data}});
     library.resize(library.size() - 10);
-    ScratchFolder folder;
+    ScratchDir folder;
     folder.write("3d", library);
+    EnterDir enter(folder.path);
     LibraryFile file{};
     openLibrary(file, "3d");
     Scene scene;

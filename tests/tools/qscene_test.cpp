@@ -1,34 +1,23 @@
 // The scene inspector, run as the program its users run.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <sstream>
 
-#include "tests/support/scene_library.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
+#include "tools/library_writer/library_writer.h"
 #include "tools/tds/tds_writer.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-ToolRun qscene(const ScratchFolder& folder, const std::string& arguments) {
-    std::string out = folder.path() + "/out.txt", err = folder.path() + "/err.txt";
-    std::string command = std::string(QUARZEL_BUILD_DIR) + "/qscene " + arguments + " >" + out + " 2>" + err;
-    int status = std::system(command.c_str());
-    return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
+// qscene with the scratch folder as its working directory; arguments split at spaces.
+ProgramResult qscene(const ScratchDir& folder, const std::string& arguments) {
+    std::vector<std::string> argv = {builtProgram("qscene")};
+    std::stringstream words(arguments);
+    std::string word;
+    while (words >> word) argv.push_back(word);
+    EnterDir enter(folder.path);
+    return runProgram(argv);
 }
 
 TdsScene sampleScene() {
@@ -79,10 +68,10 @@ TdsScene sampleScene() {
 }  // namespace
 
 TEST(Qscene, JsonDescribesAWrittenSceneExactly) {
-    ScratchFolder folder;
+    ScratchDir folder;
     folder.write("s.3ds", writeTds(sampleScene()));
-    ToolRun run = qscene(folder, "info --json s.3ds");
-    EXPECT_EQ(run.status, 0) << run.err;
+    ProgramResult run = qscene(folder, "info --json s.3ds");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "{\"meshes\":["
@@ -102,14 +91,14 @@ TEST(Qscene, JsonDescribesAWrittenSceneExactly) {
 }
 
 TEST(Qscene, TextNamesTheSameThingsAndReadsLibraryEntries) {
-    ScratchFolder folder;
+    ScratchDir folder;
     // The library lies in a folder whose path is longer than the reader's 19-character file name.
-    folder.write("3d", packLibraryEntries({{"other", {1, 2, 3}}, {"s.3ds", writeTds(sampleScene())}}));
-    ToolRun run = qscene(folder, folder.path() + "/3d:s.3ds");
-    EXPECT_EQ(run.status, 1);  // no "info"
-    run = qscene(folder, "info " + folder.path() + "/3d:s.3ds");
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, folder.path() + "/3d:s.3ds\n"
+    folder.write("3d", libraryBytes({{"other", {1, 2, 3}}, {"s.3ds", writeTds(sampleScene())}}));
+    ProgramResult run = qscene(folder, folder.path + "/3d:s.3ds");
+    EXPECT_EQ(run.exitCode, 1);  // no "info"
+    run = qscene(folder, "info " + folder.path + "/3d:s.3ds");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, folder.path + "/3d:s.3ds\n"
               "meshes: 2\n"
               "  tri: 3 vertices, 1 faces, centre (1, 1, -0.5), min (0, 0, -1.5), max (3, 3, 0), material red, mapped\n"
               "  empty: 0 vertices, 0 faces, centre (0, 0, 0), min none, max none, material (none), not mapped\n"
@@ -130,25 +119,25 @@ TEST(Qscene, ReportsWhatTheDemoWouldRefuseAsFindings) {
     scene.cameras.clear();
     scene.keyframes.nodes.clear();
     scene.meshes[0].groups = {{"nothing", {0}}};
-    ScratchFolder folder;
+    ScratchDir folder;
     folder.write("s.3ds", writeTds(scene));
-    ToolRun text = qscene(folder, "info s.3ds");
-    EXPECT_EQ(text.status, 0) << text.err;
+    ProgramResult text = qscene(folder, "info s.3ds");
+    EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("findings:\n  mesh \"tri\": its first face has no material"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("  the scene has no camera"), std::string::npos) << text.out;
-    ToolRun json = qscene(folder, "info --json s.3ds");
-    EXPECT_EQ(json.status, 0);
+    ProgramResult json = qscene(folder, "info --json s.3ds");
+    EXPECT_EQ(json.exitCode, 0);
     EXPECT_NE(json.out.find("\"material\":null"), std::string::npos);
     EXPECT_NE(json.out.find("\"cameras\":[]"), std::string::npos);
     EXPECT_NE(json.err.find("finding: the scene has no camera"), std::string::npos) << json.err;
 }
 
 TEST(Qscene, MalformedInputAndBadArgumentsExitWithOne) {
-    ScratchFolder folder;
+    ScratchDir folder;
     std::vector<uint8_t> bytes = writeTds(sampleScene());
     bytes.resize(60);
     folder.write("cut.3ds", bytes);
-    folder.write("3d", packLibraryEntries({{"a", {}}}));
+    folder.write("3d", libraryBytes({{"a", {}}}));
     struct Case {
         std::string arguments;
         std::string message;
@@ -164,12 +153,12 @@ TEST(Qscene, MalformedInputAndBadArgumentsExitWithOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        ToolRun run = qscene(folder, c.arguments);
-        EXPECT_EQ(run.status, 1);
+        ProgramResult run = qscene(folder, c.arguments);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
-    ToolRun help = qscene(folder, "--help");
-    EXPECT_EQ(help.status, 0);
+    ProgramResult help = qscene(folder, "--help");
+    EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: qscene info [--json] FILE.3ds"), std::string::npos);
 }
