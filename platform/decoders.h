@@ -22,10 +22,11 @@ size_t decodeMp3(Mp3Decoder& decoder, int16_t* interleaved, size_t frames);
 // Back to the first sample, for the next pass of the loop.
 bool rewindMp3(Mp3Decoder& decoder);
 
-// Tracker modules through libopenmpt, repeating forever by the module's own loop logic.
+// Tracker modules through libopenmpt, which decides itself where the song ends and where it
+// starts over (its start, or the module's own loop point).
 struct ModuleDecoder {
     openmpt_module* module = nullptr;
-    double lastPosition = 0.0;  // song position in seconds after the previous decode
+    size_t framesThisPass = 0;  // a module that renders nothing is not looped again
     ~ModuleDecoder();
 };
 

@@ -24,29 +24,29 @@ bool openModule(ModuleDecoder& decoder, const char* path) {
     decoder.module = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent, nullptr,
                                                         openmpt_error_func_ignore, nullptr, nullptr, nullptr, nullptr);
     if (!decoder.module) return false;
-    openmpt_module_set_repeat_count(decoder.module, -1);  // loop for ever
-    decoder.lastPosition = 0.0;
+    // At the song's end a read gives no frames, and the next one goes on from where the module
+    // loops. A repeat count of -1 would loop just as well but leave no trace of the wrap: the song
+    // position keeps counting up across it.
+    openmpt_module_set_repeat_count(decoder.module, 0);
+    if (!openmpt_module_ctl_set_text(decoder.module, "play.at_end", "continue")) return false;
     return true;
 }
 
 int decodeModule(ModuleDecoder& decoder, int16_t* interleaved, size_t frames) {
     int wraps = 0;
     size_t done = 0;
-    // Small pieces, so that the song position is looked at often and a wrap is seen within a few
-    // milliseconds of the sample where it happens.
-    const size_t piece = 128;
     while (done < frames) {
-        size_t want = frames - done < piece ? frames - done : piece;
-        size_t got = openmpt_module_read_interleaved_stereo(decoder.module, levelSampleRate, want,
+        size_t got = openmpt_module_read_interleaved_stereo(decoder.module, levelSampleRate, frames - done,
                                                             interleaved + 2 * done);
-        // Looping for ever, the module never runs dry; should it, the rest is silence.
-        for (size_t i = got; i < want; ++i) interleaved[2 * (done + i)] = interleaved[2 * (done + i) + 1] = 0;
-        done += want;
-
-        // The song position only jumps back when the song has ended and starts over.
-        double position = openmpt_module_get_position_seconds(decoder.module);
-        if (position < decoder.lastPosition) ++wraps;
-        decoder.lastPosition = position;
+        done += got;
+        decoder.framesThisPass += got;
+        if (got > 0) continue;
+        if (decoder.framesThisPass == 0) {
+            for (size_t i = 2 * done; i < 2 * frames; ++i) interleaved[i] = 0;
+            break;
+        }
+        decoder.framesThisPass = 0;
+        ++wraps;
     }
     return wraps;
 }
