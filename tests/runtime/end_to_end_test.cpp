@@ -50,7 +50,11 @@ TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {
     ChildProcess demo;
     startProcess(demo, {builtProgram("quarzel_standin"), "-w", "--no-dialog"}, dir.path);
     std::string window = waitForDemoWindow(demo, 15.0);
-    ASSERT_FALSE(window.empty()) << "no window titled " << windowTitle;
+    if (window.empty()) {
+        ProcessResult result = waitProcess(demo, 1.0);
+        FAIL() << "no window titled " << windowTitle << "; exit code " << result.exitCode << ", signal "
+               << result.signal << ", standard error: " << result.err;
+    }
     pause(0.5);
     ASSERT_TRUE(isRunning(demo)) << "the demo ended by itself";
 
