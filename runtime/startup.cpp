@@ -65,7 +65,13 @@ void runDemo(int argc, char** argv) {
     glutKeyboardFunc(onKey);
     glutMouseFunc(onMouse);
 
+    // Left to freeglut, closing the window would end the process on the spot, leaving a switched
+    // display mode behind. Its loop returns instead, and the demo ends as on Escape.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+
     startMusic();
     glutMainLoop();
-    endProcess(0);  // freeglut's loop does not return, but nothing here relies on that
+    stepIndex = 26;
+    timelineStep();
+    endProcess(0);  // not reached: step 26 ends the process
 }

@@ -117,18 +117,25 @@ protected:
     ChildProcess demo;
 };
 
-TEST_F(FullScreenDemo, PlaysAt640x480AndPutsTheDesktopBackOnEscape) {
+TEST_F(FullScreenDemo, PlaysAt640x480AndPutsTheDesktopBackOnEscapeOrClose) {
     giveMusic();
-    start();
-    Window window = waitForWindow(server.connection, windowTitle, 15.0);
-    ASSERT_NE(window, 0u) << "no window titled " << windowTitle;
-    pause(0.3);
-    EXPECT_EQ(screen(), "640x480");
-    sendKey(server.connection, window, XK_Escape);
-    ProcessResult result = waitProcess(demo, 10.0);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_TRUE(std::regex_match(result.out, fpsLine)) << result.out;
-    EXPECT_EQ(screen(), "1024x768");
+    for (bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "window closed");
+        start();
+        Window window = waitForWindow(server.connection, windowTitle, 15.0);
+        ASSERT_NE(window, 0u) << "no window titled " << windowTitle;
+        pause(0.3);
+        EXPECT_EQ(screen(), "640x480");
+        if (escape)
+            sendKey(server.connection, window, XK_Escape);
+        else
+            sendClose(server.connection, window);
+        ProcessResult result = waitProcess(demo, 10.0);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_TRUE(std::regex_match(result.out, fpsLine)) << result.out;
+        EXPECT_EQ(screen(), "1024x768");
+        pause(0.2);  // the window must be gone before the next round looks for one
+    }
 }
 
 TEST_F(FullScreenDemo, ASignalPutsTheDesktopBackAndEndsTheDemoByThatSignal) {
