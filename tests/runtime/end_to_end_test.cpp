@@ -6,17 +6,19 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <regex>
 #include <thread>
 
 #include "tests/support/music_files.h"
+#include "tests/support/output.h"
 #include "tests/support/process.h"
 #include "tests/support/x11.h"
 
 namespace {
 
-const std::regex fpsLine("fps: [0-9]+\\.[0-9]{2}\n");
 const std::string windowTitle = "quarzel [29]";
+// In a sanitizer build: the demo leaves what it holds to the process end, and so do GLUT, Mesa and
+// D-Bus, so a leak report would say nothing about this code.
+const EnvChange noLeakCheck = {"ASAN_OPTIONS", "detect_leaks=0"};
 
 void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
@@ -48,7 +50,7 @@ TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
     giveMusic();
     ChildProcess demo;
-    startProcess(demo, {builtProgram("quarzel_standin"), "-w", "--no-dialog"}, dir.path);
+    startProcess(demo, {builtProgram("quarzel_standin"), "-w", "--no-dialog"}, dir.path, {noLeakCheck});
     std::string window = waitForDemoWindow(demo, 15.0);
     if (window.empty()) {
         ProcessResult result = waitProcess(demo, 1.0);
@@ -66,27 +68,27 @@ TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     // 'r' printed the demo time (under 10.0: the one-second music wraps), then the exit the rate.
-    std::smatch lines;
-    ASSERT_TRUE(std::regex_match(result.out, lines, std::regex("([0-9]+\\.[0-9]{6})\n(fps: ([0-9]+\\.[0-9]{2})\n)")))
-        << result.out;
-    EXPECT_LT(std::stod(lines[1]), 10.5);
-    EXPECT_GT(std::stod(lines[3]), 0.0) << "no frame was drawn";
+    size_t firstLineEnd = result.out.find('\n') + 1;
+    double time = printedNumber(result.out.substr(0, firstLineEnd), "", 6);
+    EXPECT_GE(time, 0.0) << result.out;
+    EXPECT_LT(time, 10.5) << result.out;
+    EXPECT_GT(fpsOf(result.out.substr(firstLineEnd)), 0.0) << "no frame was drawn: " << result.out;
     EXPECT_EQ(result.err, "");
 }
 
 TEST_F(Demo, WithoutItsMusicTheDemoEndsWithASoundError) {
-    ProcessResult result = runProcess({builtProgram("quarzel"), "-w", "--no-dialog"}, dir.path, {unsetEnv("DISPLAY")});
+    ProcessResult result = runProcess({builtProgram("quarzel"), "-w", "--no-dialog"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.err, "BASS ERROR: Can't play the file\n");
     EXPECT_EQ(result.out, "");
 }
 
 TEST_F(Demo, UsageErrorsEndWithCode2AndHelpWith0) {
-    ProcessResult wrong = runProcess({builtProgram("quarzel"), "--nonsense"}, dir.path, {unsetEnv("DISPLAY")});
+    ProcessResult wrong = runProcess({builtProgram("quarzel"), "--nonsense"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("usage: quarzel"), std::string::npos) << wrong.err;
     EXPECT_EQ(wrong.out, "");
-    ProcessResult help = runProcess({builtProgram("quarzel"), "--help"}, dir.path, {unsetEnv("DISPLAY")});
+    ProcessResult help = runProcess({builtProgram("quarzel"), "--help"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: quarzel"), std::string::npos) << help.out;
     EXPECT_EQ(help.err, "");
@@ -103,7 +105,7 @@ protected:
 
     // Starts the demo with no argument at all, which plays full screen with notices on.
     void start() {
-        startProcess(demo, {builtProgram("quarzel_standin")}, dir.path, {{"DISPLAY", server.name}});
+        startProcess(demo, {builtProgram("quarzel_standin")}, dir.path, {{"DISPLAY", server.name}, noLeakCheck});
     }
 
     std::string screen() const {
@@ -132,7 +134,7 @@ TEST_F(FullScreenDemo, PlaysAt640x480AndPutsTheDesktopBackOnEscapeOrClose) {
             sendClose(server.connection, window);
         ProcessResult result = waitProcess(demo, 10.0);
         EXPECT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_TRUE(std::regex_match(result.out, fpsLine)) << result.out;
+        EXPECT_GE(fpsOf(result.out), 0.0) << result.out;
         EXPECT_EQ(screen(), "1024x768");
         pause(0.2);  // the window must be gone before the next round looks for one
     }

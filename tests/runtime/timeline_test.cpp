@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 
@@ -15,6 +14,7 @@
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "tests/support/fatal.h"
+#include "tests/support/output.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ TEST_F(Timeline, LastFrameAndTheExitHappenInTheSameCall) {
     EXPECT_EQ(ending.steps, "D13");
     EXPECT_EQ(framesShown, 1) << "the last frame is presented before the exit";
     EXPECT_EQ(ending.code, 0);
-    EXPECT_TRUE(std::regex_match(ending.out, std::regex("fps: [0-9]+\\.[0-9]{2}\n"))) << ending.out;
+    EXPECT_GE(fpsOf(ending.out), 0.0) << ending.out;
 }
 
 TEST_F(Timeline, StepTwentySixOnlyRunsTheExitStep) {
@@ -187,9 +187,7 @@ TEST_F(Timeline, FrameRateLineReportsFramesPerSecondSinceStartFrameRate) {
     frameCount = 50;
     stepIndex = 26;
     Ending ending = callToTheEnd();
-    std::smatch rate;
-    ASSERT_TRUE(std::regex_match(ending.out, rate, std::regex("fps: ([0-9]+\\.[0-9]{2})\n"))) << ending.out;
-    EXPECT_NEAR(std::stod(rate[1]), 50.0, 1.0);
+    EXPECT_NEAR(fpsOf(ending.out), 50.0, 1.0) << ending.out;
 }
 
 TEST_F(Timeline, EndingBeforePartOneLoadedReportsZeroFramesPerSecond) {
