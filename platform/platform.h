@@ -50,8 +50,10 @@ const char* lastFatalText();
 // can catch the demo's own exit like a fatal one.
 [[noreturn]] void endProcess(int exitCode);
 
-// Modal notices (an X11 box with an OK button). Off for --no-dialog, tools, tests and capture; the
-// message then goes to standard error only.
+// Modal notices (an X11 box with an OK button). Off until the demo turns them on, which it does
+// unless --no-dialog is given; tools, tests and capture leave them off, and the message then goes
+// to standard error only. showNotice returns when the box is dismissed (OK, Enter, Escape, or
+// closing it), at once when notices are off or there is no display.
 void setNoticeDialogs(bool enabled);
 void showNotice(const char* caption, const char* text);
 
