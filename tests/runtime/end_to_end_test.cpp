@@ -11,6 +11,7 @@
 #include "tests/support/music_files.h"
 #include "tests/support/output.h"
 #include "tests/support/process.h"
+#include "tests/support/run_program.h"
 #include "tests/support/x11.h"
 
 namespace {

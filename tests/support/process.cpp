@@ -144,5 +144,3 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     startProcess(child, argv, workDir, env);
     return waitProcess(child, timeoutSeconds);
 }
-
-std::string builtProgram(const std::string& name) { return std::string(QUARZEL_BUILD_DIR) + "/" + name; }

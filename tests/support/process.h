@@ -60,5 +60,4 @@ void signalProcess(ChildProcess& child, int signal);
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
                          const std::vector<EnvChange>& env = {}, double timeoutSeconds = 30.0);
 
-// Absolute path of a program built into the build folder (quarzel, quarzel_standin, ...).
-std::string builtProgram(const std::string& name);
+// Programs of the build folder: builtProgram in tests/support/run_program.h.
