@@ -296,7 +296,7 @@ Score composeTidemoss() {
     Score score;
     score.lengthSeconds = pieceBeats * secondsPerBeat;
     score.fadeStartSeconds = 226.9;
-    score.masterGainDb = -6;
+    score.masterGainDb = -6.5;
     score.ceiling = 0.86f;
     score.swells.startBeat = sectionBegin(7);
     score.swells.endBeat = sectionEnd(7);
@@ -348,7 +348,7 @@ Score composeTidemoss() {
     arp.delaySend = 0.35f;
     arp.reverbSend = 0.2f;
     arp.duck = 0.35f;
-    lead = makeTrack("lead", Instrument::lead, -10.0f);
+    lead = makeTrack("lead", Instrument::lead, -8.0f);
     lead.delaySend = 0.3f;
     lead.reverbSend = 0.3f;
     piano = makeTrack("piano", Instrument::piano, -9.0f);
@@ -381,8 +381,8 @@ Score composeTidemoss() {
     for (int k = 0; k < 20; ++k) {
         double b = 2.0 + 2.0 * k;
         float pan = (k % 2 ? 0.2f : -0.2f);
-        note(bell, b, 1, float(openingBells[k]), 0.9f, pan);
-        note(kick, b, 0.5, 0, 0.3f, 0, 1);
+        note(bell, b, 1, float(openingBells[k]), 1.0f, pan);
+        note(kick, b, 0.5, 0, 0.4f, 0, 1);
     }
     note(wash, 0, 48, 0, 1.0f);
     padChords(pad, h, 0, 42, 0.05f, 1);
