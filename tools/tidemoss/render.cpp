@@ -114,7 +114,7 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
         buses.reverb.left[i] += echo.left[i] * 0.3f;
         buses.reverb.right[i] += echo.right[i] * 0.3f;
     }
-    Stereo room = applyReverb(buses.reverb, ReverbSettings{0.82f, 0.45f, 0.9f, size_t(0.025 * synthRate)});
+    Stereo room = applyReverb(buses.reverb, ReverbSettings{0.78f, 0.45f, 0.9f, size_t(0.025 * synthRate)});
 
     // Master: sum, remove the inaudible lows, then shape the swells.
     Stereo master = makeStereo(frames);

@@ -228,17 +228,6 @@ void brokenChords(Track& t, const Harmony& h, double from, double to, float velo
     });
 }
 
-struct Drums {
-    Track* kick;
-    Track* snare;
-    Track* clap;
-    Track* hat;
-    Track* shaker;
-    Track* cymbal;
-    Track* tom;
-    Track* riser;
-};
-
 void fourOnTheFloor(Track& kick, double from, double to, float velocity) {
     every(from, to, 1.0, [&](double b, int) { note(kick, b, 0.5, 0, velocity); });
 }
@@ -288,7 +277,7 @@ Track makeTrack(const char* name, Instrument instrument, float gainDb) {
     return t;
 }
 
-void crash(Drums& d, double beat, float velocity) { note(*d.cymbal, beat, 4, 0, velocity, 0, 0); }
+void crash(Track& cymbal, double beat, float velocity) { note(cymbal, beat, 4, 0, velocity, 0, 0); }
 
 }  // namespace
 
@@ -303,7 +292,7 @@ Score composeTidemoss() {
     score.swells.swellBeats = 8;
     score.swells.lowPeak = 0.15f;
     score.swells.highPeak = 0.875f;
-    score.swells.driveDb = 9;
+    score.swells.driveDb = 7.5;
 
     const Harmony h = tidemossHarmony();
 
@@ -359,8 +348,6 @@ Score composeTidemoss() {
     wash = makeTrack("wash", Instrument::wash, -20.0f);
     wash.reverbSend = 0.3f;
 
-    Drums d{&kick, &snare, &clap, &hat, &shaker, &cymbal, &tom, &riser};
-
     // Filter cutoffs over the piece: the pad opens toward the busy parts and closes for the calm.
     for (auto [b, hz] : std::initializer_list<std::pair<double, float>>{
              {0, 900}, {42, 1100}, {66, 2600}, {67, 1500}, {78.5, 6500}, {79, 5200}, {107, 3600},
@@ -375,6 +362,11 @@ Score composeTidemoss() {
              {42, 900}, {66, 1400}, {79, 2200}, {107, 1600}, {132, 2600}, {154, 1800}, {192, 1200},
              {225, 1500}, {261, 900}, {300, 1100}, {352, 2600}, {385, 1800}, {433, 1000}})
         addPoint(arp.cutoff, b, hz);
+    // The lead is softer in the calm flights, brightest in the returning swarm.
+    for (auto [b, hz] : std::initializer_list<std::pair<double, float>>{
+             {79, 3400}, {107, 3000}, {154, 3000}, {225, 2600}, {261, 2200}, {300, 1500}, {348, 1500},
+             {352, 4200}, {385, 3000}})
+        addPoint(lead.cutoff, b, hz);
 
     // Part 1, 0-21 s: twenty bells, one a second, each with a low thump under it, over a faint
     // tide and pad. Between the hits everything stays far under the level the demo counts.
@@ -392,6 +384,9 @@ Score composeTidemoss() {
 
     // Part 2, 21-33.5 s: the pad swells in, the groove assembles bar by bar.
     double p2 = sectionBegin(2), p2e = sectionEnd(2);
+    addPoint(pad.level, p2 - 0.01, 1.0f);
+    addPoint(pad.level, p2, 0.3f);
+    addPoint(pad.level, p2 + 8, 1.0f);
     padChords(pad, h, p2, p2e, 0.55f);
     fourOnTheFloor(kick, p2 + 4, p2e - 1, 0.9f);
     bassLine(bass, h, p2 + 4, p2e - 1, BassStyle::offbeat, 0.85f);
@@ -417,8 +412,8 @@ Score composeTidemoss() {
 
     // Part 4, 39.5-53.5 s: the swarm. Everything plays.
     double p4 = sectionBegin(4), p4e = sectionEnd(4);
-    crash(d, p4, 0.9f);
-    crash(d, p4 + 16, 0.7f);
+    crash(cymbal, p4, 0.9f);
+    crash(cymbal, p4 + 16, 0.7f);
     padChords(pad, h, p4, p4e, 0.6f);
     fourOnTheFloor(kick, p4, p4e, 1.0f);
     backbeat(clap, p4, p4e - 2, 0.9f);
@@ -435,7 +430,7 @@ Score composeTidemoss() {
 
     // Part 5, 53.5-66 s: the answer, one notch calmer: snare instead of clap, piano stabs.
     double p5 = sectionBegin(5), p5e = sectionEnd(5);
-    crash(d, p5, 0.6f);
+    crash(cymbal, p5, 0.6f);
     padChords(pad, h, p5, p5e, 0.5f);
     fourOnTheFloor(kick, p5, p5e - 1, 0.95f);
     backbeat(snare, p5, p5e - 1, 0.85f);
@@ -484,7 +479,7 @@ Score composeTidemoss() {
 
     // Part 8, 96-112.5 s: a calm flight. Slow pad, piano, a round sub bass, the tide.
     double p8 = sectionBegin(8), p8e = sectionEnd(8);
-    crash(d, p8, 0.45f);
+    crash(cymbal, p8, 0.45f);
     padChords(pad, h, p8, p8e, 0.55f, 1);
     brokenChords(piano, h, p8, p8e - 1, 0.5f);
     bassLine(bass, h, p8, p8e, BassStyle::sustained, 0.4f);
@@ -499,7 +494,7 @@ Score composeTidemoss() {
     // Part 9, 112.5-130.5 s: the plasma returns; the groove with the theme in the piano's
     // register.
     double p9 = sectionBegin(9), p9e = sectionEnd(9);
-    crash(d, p9, 0.7f);
+    crash(cymbal, p9, 0.7f);
     padChords(pad, h, p9, p9e, 0.5f);
     fourOnTheFloor(kick, p9, p9e, 0.95f);
     offbeatHats(hat, p9, p9e, 0.7f, false);
@@ -513,7 +508,7 @@ Score composeTidemoss() {
 
     // Part 10, 130.5-150 s: dense fog. Darker chords, rolling low bass, toms in the groove.
     double p10 = sectionBegin(10), p10e = sectionEnd(10);
-    crash(d, p10, 0.6f);
+    crash(cymbal, p10, 0.6f);
     padChords(pad, h, p10, p10e, 0.55f);
     fourOnTheFloor(kick, p10, p10e - 3, 1.0f);
     backbeat(snare, p10, p10e - 3, 0.85f);
@@ -545,8 +540,8 @@ Score composeTidemoss() {
 
     // Part 12, 176-192.5 s: the swarm returns, the theme an octave up.
     double p12 = sectionBegin(12), p12e = sectionEnd(12);
-    crash(d, p12, 1.0f);
-    crash(d, p12 + 16, 0.8f);
+    crash(cymbal, p12, 1.0f);
+    crash(cymbal, p12 + 16, 0.8f);
     padChords(pad, h, p12, p12e, 0.65f);
     fourOnTheFloor(kick, p12, p12e, 1.0f);
     backbeat(clap, p12, p12e, 0.95f);
@@ -562,7 +557,7 @@ Score composeTidemoss() {
     // Part 13, 192.5-227 s: the closing orbit. The groove thins out bar by bar; the piece
     // settles on D minor and rings into the fade.
     double p13 = sectionBegin(13), p13e = sectionEnd(13);
-    crash(d, p13, 0.8f);
+    crash(cymbal, p13, 0.8f);
     padChords(pad, h, p13, 449, 0.6f);
     fourOnTheFloor(kick, p13, p13 + 44, 0.95f);
     backbeat(clap, p13, p13 + 16, 0.85f);
@@ -579,7 +574,6 @@ Score composeTidemoss() {
     note(bell, 449, 1, 74, 0.35f, -0.3f, 1);
     note(bell, 450, 1, 81, 0.25f, 0.3f, 1);
     note(wash, p13 + 40, pieceBeats - p13 - 40, 0, 0.8f);
-    (void)p13e;
 
     for (const Note& n : kick.notes)
         if (n.variant == 0 && n.velocity > 0) score.kickBeats.push_back(n.beat);
