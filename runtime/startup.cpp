@@ -22,6 +22,16 @@ void glutFailed(const char* format, va_list arguments) {
     fatalReport("GLUT ERROR", text, 4);
 }
 
+// Capture and stills: no window, no display mode, no sound device, no dialogs.
+[[noreturn]] void runOffline(const CommandLine& options) {
+    int signal = 0;
+    int code = options.mode == RunMode::capture ? captureDemo(options.capture, &signal)
+                                                : captureStills(options.capture, &signal);
+    std::fflush(stdout);
+    if (signal) endBySignal(signal);
+    endProcess(code);
+}
+
 }  // namespace
 
 void initGlState() {
@@ -39,6 +49,7 @@ void initGlState() {
 
 void runDemo(int argc, char** argv) {
     CommandLine options = readCommandLine(argc, argv);
+    if (options.mode != RunMode::play) runOffline(options);
     watchTerminationSignals();
     setNoticeDialogs(!options.noDialog);
 
