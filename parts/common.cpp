@@ -171,10 +171,7 @@ void deformByPlasma(Mesh& target, const Mesh& shape, double factor) {
 
 void flyCamera(Scene& scene, float position) {
     setSceneFrame(scene, position);
-    Camera& camera = *scene.camera;
-    if (camera.eyeTrack.keyCount > 0 && camera.targetTrack.keyCount > 0) {
-        animateCamera(camera, int32_t(scene.frame));
-    }
+    animateCamera(*scene.camera, int32_t(scene.frame));
 }
 
 void flySwarm(Scene& scene) {

@@ -126,12 +126,15 @@ void fillPlasmaGrid(float time, double spatial);
 void deformByPlasma(Mesh& target, const Mesh& shape, double factor);
 
 // Parts 8 and 11: the scene's key-frame position := `position` (brought into its range), and the
-// camera's eye and target onto their tracks at the whole key frame below it. A camera whose tracks
-// hold no key stays where it is.
+// camera's eye and target onto their tracks at the whole key frame below it.
 void flyCamera(Scene& scene, float position);
 
 // Parts 4 and 12: every mesh from mesh 6 on flies on three sine waves phased by its index.
 void flySwarm(Scene& scene);
+
+// Part 6's particle stream: the depth of the square at offset k (0, 100, ..., 4900) along the
+// stream, -2500..2499, moving 500 units a second and wrapping every 5000.
+int32_t particleDepth(float time, int32_t k);
 
 // The three strips of parts 3, 4 and 12: a darkening one in the middle, brightening ones above and
 // below it.

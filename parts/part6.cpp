@@ -20,13 +20,17 @@ void setPart6Materials(Scene& scene, int32_t shading) {
 // units a second and jumping back by 5000 past 2499.
 void drawParticleStream() {
     for (int k = 0; k < 5000; k += 100) {
-        int32_t n = int32_t(50.0 * partTime + k);
-        int32_t z = n % 5000 - 2500;
-        drawOverlaySubtractive(particleTexture.get(), 240, 240, 360, 360, z);
+        drawOverlaySubtractive(particleTexture.get(), 240, 240, 360, 360, particleDepth(partTime, k));
     }
 }
 
 }  // namespace
+
+// The remainder keeps the sign of n; with the part's positive part time z stays in -2500..2499.
+int32_t particleDepth(float time, int32_t k) {
+    int32_t n = int32_t(50.0 * time + k);
+    return n % 5000 - 2500;
+}
 
 void loadPart6() {
     openPartLibrary();
