@@ -208,7 +208,7 @@ void addTorus(ContentMesh& mesh, Point centre, float majorRadius, float minorRad
 std::vector<int> triangulate(const std::vector<float>& xy) {
     int n = int(xy.size() / 2);
     std::vector<int> result;
-    std::vector<int> remaining(size_t(n));
+    std::vector<int> remaining(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) remaining[size_t(i)] = i;
     auto px = [&](int i) { return xy[size_t(2 * i)]; };
     auto py = [&](int i) { return xy[size_t(2 * i + 1)]; };

@@ -10,8 +10,6 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
-#include <png.h>
-
 namespace {
 
 FT_Library freetype = nullptr;
@@ -260,16 +258,4 @@ void closeFonts() {
     faces.clear();
     if (freetype) FT_Done_FreeType(freetype);
     freetype = nullptr;
-}
-
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
-    // the simplified API reports errors by its result, without setjmp in this code
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), width * 3, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }

@@ -67,6 +67,3 @@ float measureText(const TextStyle& style, const std::string& text);
 std::string fontPath(const std::string& font);
 // Releases FreeType at the end of the run.
 void closeFonts();
-
-// PNG of a canvas, for looking at pictures while authoring them.
-bool writePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
