@@ -337,7 +337,13 @@ void addPolyhedron(ContentMesh& mesh, Point centre, float radius, int kind) {
     }
 }
 
-void addTube(ContentMesh& mesh, const std::vector<Point>& path, float radius, int sides, bool closed, Facing facing) {
+void addFacingQuad(ContentMesh& mesh, Point a, Point b, Point c, Point d, Point outward) {
+    uint16_t ia = addVertex(mesh, a), ib = addVertex(mesh, b), ic = addVertex(mesh, c), id = addVertex(mesh, d);
+    addOrientedQuad(mesh, ia, ib, ic, id, outward);
+}
+
+void addTube(ContentMesh& mesh, const std::vector<Point>& path, float radius, int sides, bool closed, Facing facing,
+             const std::function<bool(size_t, int)>& keep) {
     size_t n = path.size();
     if (n < 2) return;
     auto tangentAt = [&](size_t i) {
@@ -379,6 +385,7 @@ void addTube(ContentMesh& mesh, const std::vector<Point>& path, float radius, in
     for (size_t i = 0; i < segments; ++i) {
         size_t i1 = (i + 1) % n;
         for (int k = 0; k < sides; ++k) {
+            if (keep && !keep(i, k)) continue;
             int k1 = (k + 1) % sides;
             Point pa = rings[i][size_t(k)], pb = rings[i][size_t(k1)], pc = rings[i1][size_t(k1)], pd = rings[i1][size_t(k)];
             Point mid = (pa + pb + pc + pd) * 0.25f;

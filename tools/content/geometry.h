@@ -87,7 +87,11 @@ void addBevelledBox(ContentMesh& mesh, Point min, Point max, float bevel);
 void addPolyhedron(ContentMesh& mesh, Point centre, float radius, int kind);
 // A tube swept along a closed or open path, its ring turned to follow the path. Inside facing is
 // for tunnels that the camera flies through.
-void addTube(ContentMesh& mesh, const std::vector<Point>& path, float radius, int sides, bool closed, Facing facing);
+// `keep` (segment, side) leaves out the panels it refuses, for lattices.
+void addTube(ContentMesh& mesh, const std::vector<Point>& path, float radius, int sides, bool closed, Facing facing,
+             const std::function<bool(size_t, int)>& keep = nullptr);
+// One flat quad a-b-c-d (either way round) lit on the side `outward` points to.
+void addFacingQuad(ContentMesh& mesh, Point a, Point b, Point c, Point d, Point outward);
 // A height field over x in [x0, x1], z in [z0, z1], lit from above.
 void addTerrain(ContentMesh& mesh, float x0, float z0, float x1, float z1, int cellsX, int cellsZ,
                 const std::function<float(float, float)>& height);

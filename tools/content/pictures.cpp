@@ -15,7 +15,7 @@ constexpr int pictureWidth = 512, pictureHeight = 256;
 constexpr float wideSqueeze = 0.5f;     // 300 x 100 rectangles: title, credits, strips
 constexpr float mediumSqueeze = 0.75f;  // 400 x 200 at depth 110: parts 2, 5, 6
 constexpr float squareSqueeze = 0.94f;  // 320 x 200 at depth 110: parts 7, 9, 10, 11, 13
-constexpr float mediumLeft = 60, mediumRight = 452;
+constexpr float mediumLeft = 72, mediumRight = 440;
 
 const Rgb white{1, 1, 1};
 
@@ -125,7 +125,7 @@ Canvas rings() {
     for (int i = 0; i < count; ++i) {
         float cx = 256 + (float(i) - 3) * 68;
         float r = ry * (i % 2 ? 0.62f : 1.0f);
-        float thickness = i == 3 ? 0 : (i % 2 ? 5.0f : 12.0f);
+        float thickness = i == 3 ? 0 : (i % 2 ? 4.0f : 8.0f);
         maskEllipse(m, cx, cy, r * wideSqueeze, r, thickness, i == 3 ? 0.9f : 1.0f);
         if (i == 3) maskEllipse(m, cx, cy, r * 0.55f * wideSqueeze, r * 0.55f, 0, -0.9f);
     }
@@ -134,7 +134,7 @@ Canvas rings() {
     maskRect(m, 24, 58, 488, 59.5f, 0.4f);
     TextStyle small = style("DejaVuSans.ttf", 18, wideSqueeze, 6);
     maskText(m, small, "o  o  o  o  o  o  o  o  o  o  o  o  o  o  o", 256, 244, Align::centre, 0.6f);
-    addGlowing(c, m, white, 3, 0.4f);
+    addGlowing(c, m, {0.85f, 0.85f, 0.85f}, 3, 0.3f);
     return c;
 }
 
@@ -202,14 +202,14 @@ Canvas greetings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
     TextStyle head = style("DejaVuSans-Bold.ttf", 62, squareSqueeze, 1);
-    maskText(m, head, "greetings", 256, 76, Align::centre);
-    TextStyle line = style("DejaVuSans.ttf", 27, squareSqueeze, 0.5f);
-    maskText(m, line, "to everyone who makes demos", 256, 128, Align::centre, 0.95f);
-    maskText(m, line, "and to everyone who watches them", 256, 162, Align::centre, 0.95f);
-    maskRect(m, 136, 186, 376, 187.5f, 0.6f);
-    TextStyle small = style("DejaVuSans.ttf", 16, squareSqueeze, 2);
-    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 graphicians \xC2\xB7 organisers", 256, 212, Align::centre, 0.8f);
-    maskText(m, small, "sceners \xC2\xB7 party people \xC2\xB7 viewers at home", 256, 234, Align::centre, 0.8f);
+    // the middle of the picture stays free for the tumbling rings
+    maskText(m, head, "greetings", 256, 58, Align::centre);
+    maskRect(m, 176, 70, 336, 71.5f, 0.6f);
+    TextStyle line = style("DejaVuSans.ttf", 24, squareSqueeze, 0.5f);
+    maskText(m, line, "to everyone who makes demos", 256, 180, Align::centre, 0.95f);
+    maskText(m, line, "and to everyone who watches them", 256, 206, Align::centre, 0.95f);
+    TextStyle small = style("DejaVuSans.ttf", 14, squareSqueeze, 2);
+    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 artists \xC2\xB7 organisers \xC2\xB7 viewers", 256, 232, Align::centre, 0.8f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
 }
@@ -219,20 +219,20 @@ Canvas ever() {
     // the word repeated small behind, fading out towards the edges
     Mask back = makeMask(pictureWidth, pictureHeight);
     TextStyle small = style("DejaVuSans.ttf", 18, squareSqueeze, 5);
-    for (int row = 0; row < 9; ++row) {
-        float y = 28 + float(row) * 26;
-        float fade = 0.28f * std::exp(-std::pow((y - 128) / 90.0f, 2.0f));
+    for (int row = 0; row < 4; ++row) {
+        float y = 150 + float(row) * 26;
+        float fade = 0.3f * std::exp(-std::pow((y - 200) / 60.0f, 2.0f));
         std::string text;
         for (int k = 0; k < 12; ++k) text += "ever ";
         maskText(back, small, text, row % 2 ? 246.0f : 266.0f, y, Align::centre, fade);
     }
     addMask(c, back, white);
     Mask word = makeMask(pictureWidth, pictureHeight);
-    TextStyle big = style("DejaVuSans-Bold.ttf", 150, squareSqueeze, -4);
-    maskText(word, big, "ever", 256, 178, Align::centre);
+    TextStyle big = style("DejaVuSans-Bold.ttf", 120, squareSqueeze, -3);
+    maskText(word, big, "ever", 256, 236, Align::centre);
     // cut a thin line through the word
     Mask cut = makeMask(pictureWidth, pictureHeight);
-    maskRect(cut, 0, 118, 512, 124);
+    maskRect(cut, 0, 196, 512, 201);
     invertMask(cut);
     multiplyMask(word, cut);
     addGlowing(c, word, white, 5, 0.5f);
@@ -241,14 +241,14 @@ Canvas ever() {
 
 Canvas forget() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    TextStyle big = style("DejaVuSans-ExtraLight.ttf", 120, squareSqueeze, 6);
+    TextStyle big = style("DejaVuSans-ExtraLight.ttf", 104, squareSqueeze, 6);
     const char* letters[] = {"f", "o", "r", "g", "e", "t"};
     float total = measureText(big, "forget");
     float x = 256 - total / 2;
     for (int i = 0; i < 6; ++i) {
         // each letter a little fainter and more blurred than the one before
         Mask m = makeMask(pictureWidth, pictureHeight);
-        float w = maskText(m, big, letters[i], x, 160, Align::left);
+        float w = maskText(m, big, letters[i], x, 214, Align::left);
         blurMask(m, i);
         float bright = 1.0f - 0.15f * float(i);
         addMask(c, m, {bright, bright, bright});
@@ -256,7 +256,7 @@ Canvas forget() {
     }
     Mask small = makeMask(pictureWidth, pictureHeight);
     TextStyle line = style("DejaVuSans.ttf", 16, squareSqueeze, 8);
-    maskText(small, line, "what lies further than the fog", 256, 204, Align::centre, 0.7f);
+    maskText(small, line, "what lies further than the fog", 256, 244, Align::centre, 0.7f);
     addMask(c, small, white);
     return c;
 }
@@ -265,20 +265,21 @@ Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // a bar with the word knocked out of it, and the word again upside down beneath
     Mask bar = makeMask(pictureWidth, pictureHeight);
-    maskRect(bar, 40, 52, 472, 138);
+    const float top = 164, bottom = 240;
+    maskRect(bar, 40, top, 472, bottom);
     Mask word = makeMask(pictureWidth, pictureHeight);
-    TextStyle big = style("DejaVuSans-Bold.ttf", 92, squareSqueeze, 2);
-    maskText(word, big, "invert", 256, 128, Align::centre);
+    TextStyle big = style("DejaVuSans-Bold.ttf", 84, squareSqueeze, 2);
+    maskText(word, big, "invert", 256, bottom - 10, Align::centre);
     Mask knock = word;
     invertMask(knock);
     multiplyMask(bar, knock);
-    addMask(c, bar, {0.55f, 0.55f, 0.55f});
+    addMask(c, bar, {0.32f, 0.32f, 0.32f});
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
-    for (int y = 0; y < pictureHeight; ++y) {
-        int from = 2 * 138 - y;  // mirror about the bar's lower edge
+    for (int y = 0; y < int(top); ++y) {
+        int from = int(2 * top) - y;  // mirror about the bar's upper edge
         if (from < 0 || from >= pictureHeight) continue;
         for (int x = 0; x < pictureWidth; ++x) {
-            float fade = std::max(0.0f, 1.0f - float(y - 138) / 100.0f);
+            float fade = std::max(0.0f, 1.0f - (top - float(y)) / 80.0f);
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
         }
     }
@@ -290,13 +291,13 @@ Canvas outside() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-ExtraLight.ttf", 96, squareSqueeze, 10);
-    maskText(m, big, "out", 24, 140, Align::left);
-    maskText(m, big, "side", 488, 140, Align::right);
+    maskText(m, big, "out", 24, 214, Align::left);
+    maskText(m, big, "side", 488, 214, Align::right);
     // the horizon between them
     float w1 = measureText(big, "out"), w2 = measureText(big, "side");
-    maskRect(m, 24 + w1 + 18, 104, 488 - w2 - 18, 106);
+    maskRect(m, 24 + w1 + 18, 178, 488 - w2 - 18, 180);
     TextStyle small = style("DejaVuSans.ttf", 17, squareSqueeze, 4);
-    maskText(m, small, "quarzel [29]  \xC2\xB7  thank you for watching", 256, 206, Align::centre, 0.85f);
+    maskText(m, small, "quarzel [29]  \xC2\xB7  thank you for watching", 256, 246, Align::centre, 0.85f);
     addGlowing(c, m, white, 4, 0.45f);
     return c;
 }

@@ -125,23 +125,22 @@ ContentScene testScene() {
                    material("WHITE WIRE", 255, 255, 255, 1, true)};
     {
         ContentMesh& cage = addMesh(s, "cage", "BLACK WIRE");
-        addWireGlobe(cage, {0, 30, 0}, 110, 8, 8, 40);
+        addWireGlobe(cage, {0, 50, 0}, 210, 10, 10, 48);
     }
     {
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
         // a tall faceted crystal: a lathe of few sides
-        Profile p{{0, 46, 62, 46, 0}, {-70, -30, 30, 90, 130}};
+        Profile p{{0, 80, 105, 80, 0}, {-150, -70, 60, 190, 260}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
         ContentMesh& orbit = addMesh(s, "orbit", "WHITE WIRE");
         for (int k = 0; k < 3; ++k) {
-            std::vector<Point> ring = circle({0, 0, 0}, 150 + 12.0f * float(k), 72);
+            std::vector<Point> ring = circle({0, 0, 0}, 260 + 18.0f * float(k), 96);
             for (Point& p : ring) {
                 // tilted rings, each turned a little further
                 float tilt = 0.35f + 0.22f * float(k);
-                float y = p.z * std::sin(tilt), z = p.z * std::cos(tilt);
-                p = {p.x, y + 30, z};
+                p = {p.x, p.z * std::sin(tilt) + 50, p.z * std::cos(tilt)};
             }
             addPolyline(orbit, ring, true);
         }
@@ -150,26 +149,27 @@ ContentScene testScene() {
         ContentMesh& unused = addMesh(s, "unused", "WHITE WIRE");
         addLine(unused, {0, 0, 0}, {0, 1, 0});
     }
+    const float ground = -230;
     for (int i = 0; i < 20; ++i) {
         int pair = i / 2;
         float side = i % 2 ? 1.0f : -1.0f;
-        float z = 120 - 110.0f * float(pair);
-        float x = side * (190 + 12.0f * float(pair));
-        float height = 150 + 28.0f * float(pair % 4);
+        float z = 110 - 125.0f * float(pair);
+        float x = side * (250 + 14.0f * float(pair));
+        float height = 300 + 45.0f * float((pair * 3) % 4);
         char name[16];
         std::snprintf(name, sizeof name, "pillar%02d", i);
         bool solid = i % 2 == 0;
         ContentMesh& m = addMesh(s, name, solid ? "GREEN FLAT" : "WHITE WIRE");
         if (solid) {
-            addBevelledBox(m, {x - 22, -140, z - 22}, {x + 22, -140 + height, z + 22}, 8);
-            addPolyhedron(m, {x, -140 + height + 34, z}, 22, 1);
+            addBevelledBox(m, {x - 30, ground, z - 30}, {x + 30, ground + height, z + 30}, 11);
+            addPolyhedron(m, {x, ground + height + 46, z}, 30, 1);
         } else {
-            addLatticeTower(m, {x, -140, z}, 40, height + 40, 5);
+            addLatticeTower(m, {x, ground, z}, 56, height + 60, 7);
         }
     }
     addLight(s, "key", 0, 160, 260, 255, 250, 235);
     addLight(s, "rim", -320, 40, 120, 255, 170, 110);
-    addCamera(s, "camera", {0, 0, 330}, {0, 10, 0});
+    addCamera(s, "camera", {0, 0, 330}, {0, 40, 0});
     return s;
 }
 
@@ -420,7 +420,7 @@ ContentScene rum2Scene() {
         std::snprintf(name, sizeof name, "flyer%02d", i);
         ContentMesh& m = addMesh(s, name, "BLUE FLAT");
         Point c{random.range(-40, 40), 140 + random.range(-30, 30), random.range(-40, 40)};
-        float size = 18 + 10 * random.next();
+        float size = 14 + 8 * random.next();
         switch (i % 4) {
             case 0: addPolyhedron(m, c, size * 1.3f, 1); break;
             case 1: addPolyhedron(m, c, size, 2); break;
@@ -428,8 +428,9 @@ ContentScene rum2Scene() {
             default: addPolyhedron(m, c, size * 1.2f, 0); break;
         }
     }
-    addLight(s, "eye", 0, 60, 0, 255, 255, 255);
-    addLight(s, "fill", 0, 220, 160, 200, 220, 255);
+    // dim: the bodies are added to the frame, and they pass close to the eye
+    addLight(s, "eye", 0, 60, 0, 120, 120, 130);
+    addLight(s, "fill", 0, 220, 160, 40, 60, 90);
     addCamera(s, "camera", {0, 60, 0}, {20, 90, -400});
     return s;
 }
@@ -540,9 +541,11 @@ ContentScene machineScene() {
             addLine(m, {760 * std::cos(a), 760 * std::sin(a), -220}, {860 * std::cos(a), 860 * std::sin(a), -220});
         }
     }
-    addLight(s, "eye", 1220, 260, 900, 255, 255, 255);
+    // built at a comfortable size, then grown to fill the view from 1 000 units away
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.6f, 1.6f, 1.6f});
+    addLight(s, "eye", 1220, 200, 700, 255, 255, 255);
     addLight(s, "side", 1220, -300, 400, 255, 190, 120);
-    addCamera(s, "camera", {1220, 260, 900}, {0, 0, 0});
+    addCamera(s, "camera", {1220, 200, 700}, {150, 0, 0});
     return s;
 }
 
@@ -569,12 +572,6 @@ ContentScene orbitScene() {
         addPolyhedron(core, {0, 0, 0}, 70, 2);
         addPolyhedron(core, {0, 0, -300}, 40, 1);
         addPolyhedron(core, {0, 0, 300}, 40, 1);
-    }
-    {
-        ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
-        addTerrain(floor, -600, -700, 600, 700, 10, 12, [](float x, float z) {
-            return -230 + 18 * std::sin(x * 0.012f) * std::cos(z * 0.01f);
-        });
     }
     {
         // the rail: its centre decides where the particle stream runs
@@ -608,15 +605,15 @@ ContentScene armillaryScene() {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
         ContentMesh& m = addMesh(s, name, materials[i]);
-        float r = 34 + 20.0f * float(i);
+        float r = 42 + 27.0f * float(i);
         if (i == 0) {
-            addPolyhedron(m, {0, 0, 0}, 30, 2);
+            addPolyhedron(m, {0, 0, 0}, 38, 2);
         } else {
-            addTorus(m, {0, 0, 0}, r, 4.5f + 0.6f * float(i), 28, 4, 1, false);
+            addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 28, 4, 1, false);
             // a second, crossing ring on the outer bands
             if (i >= 3) {
                 size_t first = m.positions.size();
-                addTorus(m, {0, 0, 0}, r - 6, 3, 28, 4, 1, false);
+                addTorus(m, {0, 0, 0}, r - 8, 3.5f, 28, 4, 1, false);
                 rotateVerticesZ(m, first, pi / 2);
             }
         }
@@ -670,19 +667,19 @@ ContentScene cityScene() {
     {
         ContentMesh& towers = addMesh(s, "towers", "ORANGE FLAT");
         ContentMesh tops;
-        for (int i = -7; i <= 7; ++i) {
-            for (int j = -6; j <= 6; ++j) {
-                float x = 110.0f * float(i), z = 110.0f * float(j);
-                float w = random.range(26, 40), d = random.range(26, 40);
-                float h = random.range(60, 220) * (1.3f - 0.6f * (std::fabs(float(i)) + std::fabs(float(j))) / 13);
-                if (nearPath(x, z, 75 + std::max(w, d))) continue;
+        for (int i = -8; i <= 8; ++i) {
+            for (int j = -7; j <= 7; ++j) {
+                float x = 95.0f * float(i), z = 95.0f * float(j);
+                float w = random.range(22, 34), d = random.range(22, 34);
+                float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
+                if (nearPath(x, z, 42 + std::max(w, d))) continue;
                 addBox(towers, {x - w, 0, z - d}, {x + w, h, z + d});
             }
         }
     }
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
-        addGrid(streets, -825, -715, 825, 715, 16, 14, 0);
+        addGrid(streets, -807, -712, 807, 712, 18, 16, 0);
     }
     {
         // the flight's own line, a bright wire ribbon under the path
@@ -730,18 +727,15 @@ ContentScene plasmaScene() {
                    material("BLACK WIRE", 45, 135, 95)};
     const Point centre{0, 0, -300};
     {
+        // a sunburst of slats behind the body, facing the viewer
         ContentMesh& backdrop = addMesh(s, "backdrop", "GREEN FLAT");
-        // a wide bowl of panels behind the body
-        Profile p;
-        for (int j = 0; j <= 5; ++j) {
-            p.radius.push_back(120 + 110.0f * float(j));
-            p.height.push_back(-40 * float(j) * float(j) / 5);
+        const int slats = 20;
+        for (int k = 0; k < slats; ++k) {
+            float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
+            float r0 = 330, r1 = 900;
+            auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
+            addFacingQuad(backdrop, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
         }
-        size_t first = backdrop.positions.size();
-        addLathe(backdrop, {0, 0, 0}, p, 20, Facing::outside, false);
-        // face the viewer: the bowl's inside towards +z
-        rotateVerticesX(backdrop, first, -pi / 2);
-        translateVertices(backdrop, first, {0, 0, -620});
     }
     {
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
@@ -782,17 +776,17 @@ ContentScene fogScene() {
     s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135)};
     {
         ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
-        Profile p{{0, 62, 86, 92}, {-70, -64, -34, 0}};
-        addLathe(lower, {0, 0, 0}, p, 9, Facing::outside, false);
-        Profile cap{{92, 0}, {0, 0}};
-        addLathe(lower, {0, 0, 0}, cap, 9, Facing::outside, false);
+        Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
+        addLathe(lower, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{66, 0}, {0, 0}};
+        addLathe(lower, {0, 0, 0}, cap, 8, Facing::outside, false);
     }
     {
         ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
-        Profile p{{92, 86, 62, 0}, {8, 42, 74, 86}};
-        addLathe(upper, {0, 0, 0}, p, 9, Facing::outside, false);
-        Profile cap{{0, 92}, {8, 8}};
-        addLathe(upper, {0, 0, 0}, cap, 9, Facing::outside, false);
+        Profile p{{66, 62, 44, 0}, {8, 70, 150, 190}};
+        addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{0, 66}, {8, 8}};
+        addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
     }
     {
         ContentMesh& ground = addMesh(s, "ground", "ORANGE FLAT");
@@ -839,13 +833,16 @@ ContentScene tunnelScene() {
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
-        return Point{700 * std::sin(a), 60 * std::sin(3 * a), 450 * std::sin(2 * a)};
+        // a figure of eight whose two passes through the middle are 240 apart in height, so the
+        // tunnel never cuts through itself
+        return Point{700 * std::sin(a), 120 * std::cos(a) + 30 * std::sin(3 * a), 450 * std::sin(2 * a)};
     };
     std::vector<Point> centreline;
     for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
     {
         ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        addTube(tube, centreline, 70, 8, true, Facing::inside);
+        // a lattice: every other panel, so the warm outside shows between them
+        addTube(tube, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 0; });
     }
     {
         ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
