@@ -246,7 +246,7 @@ std::vector<int> triangulate(const std::vector<float>& xy) {
     return result;
 }
 
-void addPrism(ContentMesh& mesh, const std::vector<float>& xz, float y0, float y1, Facing facing) {
+void addPrism(ContentMesh& mesh, const std::vector<float>& xz, float y0, float y1, Facing facing, bool bottom) {
     int n = int(xz.size() / 2);
     if (n < 3) return;
     // make the outline counter-clockwise in the (x, -z) plane, the plane seen from above
@@ -265,7 +265,7 @@ void addPrism(ContentMesh& mesh, const std::vector<float>& xz, float y0, float y
     }
     for (int i = 0; i < n; ++i) xy.insert(xy.end(), {outline[size_t(2 * i)], -outline[size_t(2 * i + 1)]});
     std::vector<int> tris = triangulate(xy);
-    for (int cap = 0; cap < 2; ++cap) {
+    for (int cap = bottom ? 0 : 1; cap < 2; ++cap) {
         float y = cap ? y1 : y0;
         Point out = facingSign({0, cap ? 1.0f : -1.0f, 0}, facing);
         std::vector<uint16_t> index;

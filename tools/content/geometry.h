@@ -79,7 +79,8 @@ void addTorus(ContentMesh& mesh, Point centre, float majorRadius, float minorRad
               int minorSegments, int axis, bool smooth);
 // Closed prism along y: the outline (x, z) counter-clockwise seen from above (+y), from y0 to y1,
 // with its caps. Concave outlines are triangulated by ear clipping.
-void addPrism(ContentMesh& mesh, const std::vector<float>& xz, float y0, float y1, Facing facing = Facing::outside);
+void addPrism(ContentMesh& mesh, const std::vector<float>& xz, float y0, float y1, Facing facing = Facing::outside,
+              bool bottom = true);
 void addBox(ContentMesh& mesh, Point min, Point max, Facing facing = Facing::outside);
 // A box with its vertical edges cut off by `bevel`.
 void addBevelledBox(ContentMesh& mesh, Point min, Point max, float bevel);

@@ -16,19 +16,23 @@ void usage(FILE* out) {
     std::fprintf(out,
                  "usage: qcontent [--png FOLDER] LIBRARY\n"
                  "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
-                 "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n");
+                 "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
+                 "  --stats       print each scene's meshes, vertices and faces\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output, pngFolder;
+    bool stats = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             usage(stdout);
             return 0;
         }
-        if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
+        if (!std::strcmp(argv[i], "--stats")) {
+            stats = true;
+        } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
             pngFolder = argv[++i];
         } else if (argv[i][0] == '-' || !output.empty()) {
             usage(stderr);
@@ -42,6 +46,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (stats) {
+        // faces include the culled copies: every one is sent to GL each pass
+        for (const ContentScene& scene : buildScenes()) {
+            size_t vertices = 0, faces = 0;
+            for (const ContentMesh& mesh : scene.meshes) vertices += mesh.positions.size(), faces += mesh.faces.size();
+            std::printf("%-10s %3zu meshes %6zu vertices %6zu faces\n", scene.entry.c_str(), scene.meshes.size(),
+                        vertices, faces);
+        }
+    }
     if (!pngFolder.empty()) {
         for (const ContentPicture& picture : buildPictures()) {
             PngImage image = pictureImage(picture);

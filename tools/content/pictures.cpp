@@ -279,7 +279,7 @@ Canvas invert() {
         int from = int(2 * top) - y;  // mirror about the bar's upper edge
         if (from < 0 || from >= pictureHeight) continue;
         for (int x = 0; x < pictureWidth; ++x) {
-            float fade = std::max(0.0f, 1.0f - (top - float(y)) / 80.0f);
+            float fade = std::max(0.0f, 1.0f - (top - float(y)) / 110.0f);
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
         }
     }

@@ -465,7 +465,8 @@ void addGear(ContentMesh& mesh, float z, float inner, float outer, int teeth, fl
         Point q{outline[size_t(2 * j)], 0, outline[size_t(2 * j + 1)]};
         float ap = std::atan2(p.z, p.x), aq = std::atan2(q.z, q.x);
         Point hp{hole * std::cos(ap), 0, hole * std::sin(ap)}, hq{hole * std::cos(aq), 0, hole * std::sin(aq)};
-        for (int face = 0; face < 2; ++face) {
+        // only the face towards +z: the eye never goes behind the machine
+        for (int face = 1; face < 2; ++face) {
             float y = face ? thickness / 2 : -thickness / 2;
             Point out{0, face ? 1.0f : -1.0f, 0};
             uint16_t a = addVertex(mesh, hp + Point{0, y, 0}), b = addVertex(mesh, p + Point{0, y, 0}),
@@ -484,6 +485,7 @@ void addGear(ContentMesh& mesh, float z, float inner, float outer, int teeth, fl
         if (dot(nrm, out) < 0) addSolidQuad(mesh, a, d, c, b);
         else addSolidQuad(mesh, a, b, c, d);
     }
+    // the prism's +y face becomes the +z face
     rotateVerticesX(mesh, first, pi / 2);
     translateVertices(mesh, first, {0, 0, z});
 }
@@ -503,17 +505,22 @@ ContentScene machineScene() {
                    material("ORANGE FLAT", 205, 125, 5)};
     {
         ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
-        addGear(m, -120, 620, 680, 36, 50, 540);
+        addGear(m, -120, 620, 680, 30, 50, 540);
         addSpokes(m, -120, 120, 545, 6, 50, 36);
     }
     {
         ContentMesh& m = addMesh(s, "wheel", "GREEN FLAT");
-        addGear(m, 0, 440, 470, 48, 40, 400);
+        addGear(m, 0, 440, 470, 36, 40, 400);
         addSpokes(m, 0, 90, 405, 9, 24, 30);
     }
     {
+        // drawn as lines in both passes (lit, then plain), so lines are all it needs
         ContentMesh& m = addMesh(s, "ring", "BLUE FLAT");
-        for (int k = 0; k < 3; ++k) addTorus(m, {0, 0, 90 + 30.0f * float(k)}, 560 - 20.0f * float(k), 10, 48, 4, 2, false);
+        for (int k = 0; k < 3; ++k) addPolyline(m, circle({0, 0, 90 + 30.0f * float(k)}, 560 - 20.0f * float(k), 96, 2), true);
+        for (int i = 0; i < 48; ++i) {
+            float a = 2 * pi * float(i) / 48;
+            addLine(m, {520 * std::cos(a), 520 * std::sin(a), 90}, {560 * std::cos(a), 560 * std::sin(a), 150});
+        }
     }
     {
         ContentMesh& m = addMesh(s, "small gear", "ORANGE FLAT");
@@ -563,7 +570,7 @@ ContentScene orbitScene() {
         for (int k = 0; k < 7; ++k) {
             float z = -450 + 150.0f * float(k);
             size_t first = gates.positions.size();
-            addTorus(gates, {0, 0, z}, 170, 16, 24, 4, 2, false);
+            addTorus(gates, {0, 0, z}, 170, 16, 20, 4, 2, false);
             (void)first;
         }
     }
@@ -609,11 +616,11 @@ ContentScene armillaryScene() {
         if (i == 0) {
             addPolyhedron(m, {0, 0, 0}, 38, 2);
         } else {
-            addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 28, 4, 1, false);
+            addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 24, 4, 1, false);
             // a second, crossing ring on the outer bands
             if (i >= 3) {
                 size_t first = m.positions.size();
-                addTorus(m, {0, 0, 0}, r - 8, 3.5f, 28, 4, 1, false);
+                addTorus(m, {0, 0, 0}, r - 8, 3.5f, 20, 4, 1, false);
                 rotateVerticesZ(m, first, pi / 2);
             }
         }
@@ -667,19 +674,20 @@ ContentScene cityScene() {
     {
         ContentMesh& towers = addMesh(s, "towers", "ORANGE FLAT");
         ContentMesh tops;
-        for (int i = -8; i <= 8; ++i) {
-            for (int j = -7; j <= 7; ++j) {
-                float x = 95.0f * float(i), z = 95.0f * float(j);
+        for (int i = -7; i <= 7; ++i) {
+            for (int j = -6; j <= 6; ++j) {
+                float x = 105.0f * float(i), z = 105.0f * float(j);
                 float w = random.range(22, 34), d = random.range(22, 34);
                 float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
                 if (nearPath(x, z, 42 + std::max(w, d))) continue;
-                addBox(towers, {x - w, 0, z - d}, {x + w, h, z + d});
+                // no floor: nobody looks at a tower from below
+                addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
             }
         }
     }
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
-        addGrid(streets, -807, -712, 807, 712, 18, 16, 0);
+        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
     }
     {
         // the flight's own line, a bright wire ribbon under the path
@@ -749,9 +757,9 @@ ContentScene plasmaScene() {
         translateVertices(ring, first, centre);
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, centre, 180, 24, 32, true);
+    addSphere(body, centre, 180, 20, 28, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 180, 24, 32, true);
+    addSphere(shape, {0, 0, 0}, 180, 20, 28, true);
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
