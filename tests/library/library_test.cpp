@@ -49,9 +49,8 @@ protected:
 // Offsets: "first" header at 0, data at 10; "rum.3ds" at 13, data 25; "" at 30, data 35; "empty" at
 // 35, data 45; "dup" at 45, data 53; "dup" at 55, data 63; "last" at 65, data 74 up to the end, 78.
 const std::vector<LibraryEntry> sample = {
-    {"first", bytesOf("abc")},   {"rum.3ds", bytesOf("scene")}, {"", bytesOf("")},
-    {"empty", bytesOf("")},      {"dup", bytesOf("11")},        {"dup", bytesOf("22")},
-    {"last", bytesOf("tail")},
+    {"first", bytesOf("abc")}, {"rum.3ds", bytesOf("scene")}, {"", bytesOf("")},         {"empty", bytesOf("")},
+    {"dup", bytesOf("11")},    {"dup", bytesOf("22")},        {"last", bytesOf("tail")},
 };
 
 TEST_F(LibraryReader, FindsEachEntryAtItsDataWithItsLength) {
@@ -64,12 +63,12 @@ TEST_F(LibraryReader, FindsEachEntryAtItsDataWithItsLength) {
         const char* data;
     };
     const Case cases[] = {
-        {"first", 10, 3, "abc"},   // the very first bytes of the file
-        {"last", 74, 4, "tail"},   // data ending at the last byte
+        {"first", 10, 3, "abc"},  // the very first bytes of the file
+        {"last", 74, 4, "tail"},  // data ending at the last byte
         {"rum.3ds", 25, 5, "scene"},
-        {"dup", 53, 2, "11"},      // of two entries of one name, the first
-        {"", 35, 0, ""},           // an empty name is a name like any other
-        {"first", 10, 3, "abc"},   // after others, from the start again
+        {"dup", 53, 2, "11"},     // of two entries of one name, the first
+        {"", 35, 0, ""},          // an empty name is a name like any other
+        {"first", 10, 3, "abc"},  // after others, from the start again
     };
     for (const Case& c : cases) {
         Found found = lookUp(c.name);

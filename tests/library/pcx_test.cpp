@@ -187,9 +187,11 @@ TEST(PcxDecoder, CutsALastRunThatOvershootsTheImage) {
     std::vector<uint8_t> pcx = headerOf(indexed(p));
     pcx.insert(pcx.end(), {0xC7, 3, 0xFF, 4, 12});  // 7 threes, then 63 fours where only 1 fits
     pcx.insert(pcx.end(), p.palette.begin(), p.palette.end());
-    std::vector<uint8_t> pixels = decode(pcx, 4, 2);
+    // In a buffer taller than the picture, the rest of the run must not spill into rows 2 and 3.
+    std::vector<uint8_t> pixels = decode(pcx, 4, 4);
     EXPECT_EQ(pixels[6 * 4 + 0], p.palette[3 * 3 + 2]);
     EXPECT_EQ(pixels[7 * 4 + 0], p.palette[4 * 3 + 2]);
+    EXPECT_TRUE(std::all_of(pixels.begin() + 8 * 4, pixels.end(), [](uint8_t b) { return b == 0; }));
 }
 
 TEST(PcxDecoder, PicturesSmallerThanTheBufferLeaveTheRestAsItWas) {

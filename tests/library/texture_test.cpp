@@ -22,7 +22,7 @@ TEST(ConvertPixels, ReordersChannelsAndKeysOnlyNearBlackTexels) {
         uint8_t alphaWithKey;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},   {1, 1, 1, 0},   {1, 0, 1, 0},         {2, 0, 0, 255},
+        {0, 0, 0, 0},   {1, 1, 1, 0},   {1, 0, 1, 0},        {2, 0, 0, 255},
         {0, 2, 0, 255}, {0, 0, 2, 255}, {200, 100, 50, 255}, {255, 255, 255, 255},
     };
     const int count = int(sizeof cases / sizeof cases[0]);
@@ -78,7 +78,8 @@ protected:
     static std::vector<uint8_t> gradient(int width, int height) {
         std::vector<uint8_t> rgb;
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) rgb.insert(rgb.end(), {uint8_t(16 + x % 16 * 15), uint8_t(16 + y % 16 * 15), 99});
+            for (int x = 0; x < width; ++x)
+                rgb.insert(rgb.end(), {uint8_t(16 + x % 16 * 15), uint8_t(16 + y % 16 * 15), 99});
         return rgb;
     }
 

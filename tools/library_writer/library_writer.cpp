@@ -33,12 +33,10 @@ std::string checkLibraryEntries(const std::vector<LibraryEntry>& entries) {
         if (entry.name.size() > longestName)
             return "entry name \"" + entry.name + "\" is " + std::to_string(entry.name.size()) +
                    " bytes long; at most 19 fit";
-        if (entry.name.find('\0') != std::string::npos)
-            return "entry name \"" + entry.name + "\" holds a zero byte";
+        if (entry.name.find('\0') != std::string::npos) return "entry name \"" + entry.name + "\" holds a zero byte";
         if (!seen.insert(entry.name).second)
             return "entry name \"" + entry.name + "\" is given twice; only the first could ever be found";
-        if (entry.data.size() > 0xFFFFFFFFu)
-            return "entry \"" + entry.name + "\" is larger than 4 GiB";
+        if (entry.data.size() > 0xFFFFFFFFu) return "entry \"" + entry.name + "\" is larger than 4 GiB";
     }
     return "";
 }

@@ -53,8 +53,8 @@ void encodeRuns(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
 // Encodes the plane lines of the image: each line is planes x bytesPerLine bytes, in plane order.
 // byteAt(x, y, plane) gives the byte of a pixel; padding past the width is 0.
 template <typename ByteAt>
-void encodeImage(std::vector<uint8_t>& out, int width, int height, int planes, int bytesPerLine,
-                 bool runsAcrossLines, ByteAt byteAt) {
+void encodeImage(std::vector<uint8_t>& out, int width, int height, int planes, int bytesPerLine, bool runsAcrossLines,
+                 ByteAt byteAt) {
     std::vector<uint8_t> stream;
     std::vector<uint8_t> line(static_cast<size_t>(bytesPerLine));
     for (int y = 0; y < height; ++y) {
@@ -205,7 +205,8 @@ QuantisedImage quantiseToPalette(int width, int height, const uint8_t* rgb) {
     return result;
 }
 
-std::vector<uint8_t> encodePcxPaletteFromRgb(int width, int height, const uint8_t* rgb, const PcxWriteOptions& options) {
+std::vector<uint8_t> encodePcxPaletteFromRgb(int width, int height, const uint8_t* rgb,
+                                             const PcxWriteOptions& options) {
     QuantisedImage image = quantiseToPalette(width, height, rgb);
     return encodePcxIndexed(width, height, image.indices.data(), image.palette.data(), options);
 }
