@@ -24,9 +24,9 @@ const char* loadErrorMessage(int code) {
 }
 
 [[noreturn]] void readPastChunk(const SceneReader& reader) {
-    if (reader.chunk.end == reader.entryEnd)
-        chunkError(reader, reader.chunk, "the entry ends inside this chunk");
-    chunkError(reader, reader.chunk, "its data runs past the end of the chunk");
+    if (!reader.chunk.cut) chunkError(reader, reader.chunk, "its data runs past the end of the chunk");
+    if (reader.chunk.end == reader.entryEnd) chunkError(reader, reader.chunk, "the entry ends inside this chunk");
+    chunkError(reader, reader.chunk, "its data runs past the end of the chunk that holds it");
 }
 
 }  // namespace

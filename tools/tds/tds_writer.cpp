@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <stdexcept>
 
 // 0 - y rather than -y, so that a scene coordinate of 0 is written as +0.
 TdsPoint tdsFromSceneAxes(float x, float y, float z) { return TdsPoint{x, z, 0.0f - y}; }
@@ -138,6 +139,15 @@ size_t beginObject(std::vector<uint8_t>& out, const std::string& name) {
     return start;
 }
 
+// Counts are u16 in the file: a longer list cannot be written, and cutting it would make a file
+// that is silently not the one described.
+uint16_t count16(size_t count, const TdsMesh& mesh, const char* what) {
+    if (count > 0xFFFF)
+        throw std::length_error("mesh \"" + mesh.name + "\" has " + std::to_string(count) + " " + what +
+                                "; a .3ds mesh holds at most 65535");
+    return uint16_t(count);
+}
+
 void putMesh(std::vector<uint8_t>& out, const TdsMesh& mesh) {
     size_t object = beginObject(out, mesh.name);
     putChunks(out, mesh.objectBefore);
@@ -145,12 +155,12 @@ void putMesh(std::vector<uint8_t>& out, const TdsMesh& mesh) {
     putChunks(out, mesh.before);
 
     size_t vertices = tdsBeginChunk(out, 0x4110);
-    tdsPutU16(out, uint16_t(mesh.vertices.size()));
+    tdsPutU16(out, count16(mesh.vertices.size(), mesh, "vertices"));
     for (const TdsPoint& p : mesh.vertices) putPoint(out, p);
     tdsEndChunk(out, vertices);
 
     size_t faces = tdsBeginChunk(out, 0x4120);
-    tdsPutU16(out, uint16_t(mesh.faces.size()));
+    tdsPutU16(out, count16(mesh.faces.size(), mesh, "faces"));
     for (const TdsFace& face : mesh.faces) {
         tdsPutU16(out, face.a);
         tdsPutU16(out, face.b);
@@ -161,7 +171,7 @@ void putMesh(std::vector<uint8_t>& out, const TdsMesh& mesh) {
     for (const TdsFaceGroup& group : mesh.groups) {
         size_t start = tdsBeginChunk(out, 0x4130);
         tdsPutName(out, group.material);
-        tdsPutU16(out, uint16_t(group.faces.size()));
+        tdsPutU16(out, count16(group.faces.size(), mesh, "faces in a group"));
         for (uint16_t index : group.faces) tdsPutU16(out, index);
         tdsEndChunk(out, start);
     }
@@ -175,7 +185,7 @@ void putMesh(std::vector<uint8_t>& out, const TdsMesh& mesh) {
 
     if (!mesh.mapping.empty()) {
         size_t mapping = tdsBeginChunk(out, 0x4140);
-        tdsPutU16(out, uint16_t(mesh.mapping.size()));
+        tdsPutU16(out, count16(mesh.mapping.size(), mesh, "mapping pairs"));
         for (const TdsMapping& pair : mesh.mapping) {
             tdsPutF32(out, pair.u);
             tdsPutF32(out, pair.v);

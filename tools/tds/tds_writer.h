@@ -202,9 +202,10 @@ struct TdsScene {
     std::vector<TdsChunk> editorBefore, editorAfter;  // inside the editor section 0x3D3D
 };
 
-// The whole file: one main chunk 0x4D4D.
+// The whole file: one main chunk 0x4D4D. Throws std::length_error when a mesh has more than 65535
+// vertices, faces, mapping pairs or faces in one group (the file's counts are 16-bit).
 std::vector<uint8_t> writeTds(const TdsScene& scene);
-// False (with errno set by the C library) when the file cannot be written.
+// False (with errno set by the C library) when the file cannot be written; throws as writeTds.
 bool writeTdsFile(const TdsScene& scene, const char* path);
 
 // Byte-level building blocks, for tests that need a malformed chunk exactly where it hurts.
