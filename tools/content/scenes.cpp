@@ -837,7 +837,8 @@ ContentScene fogScene() {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), material("LIGHT RING", 255, 235, 210, 1, true)};
+    s.materials = {material("BLUE FLAT", 115, 125, 135), material("DEEP TILE", 120, 45, 40),
+                   material("LIGHT RING", 255, 235, 210, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -848,9 +849,12 @@ ContentScene tunnelScene() {
     std::vector<Point> centreline;
     for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
     {
+        // a checkerboard of two materials: the part restyles one, the other keeps its dark file
+        // colour, so the walls read as tiles running past
         ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        // a lattice: every other panel, so the warm outside shows between them
         addTube(tube, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 0; });
+        ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
+        addTube(dark, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 1; });
     }
     {
         ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
