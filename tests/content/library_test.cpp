@@ -191,13 +191,15 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
     }
 }
 
-TEST_F(GeneratedLibrary, PartSixStreamRunsThroughTheMiddleOfTheScene) {
+TEST_F(GeneratedLibrary, PartSixStreamRunsThroughTheGates) {
     auto scene = load("3d.3ds");
     // the particles are drawn in the last mesh's space at its outline scale: their squares span
-    // x -80..40 and y 0..120 about that mesh's centre
+    // x -80..40 and y 0..120 about that mesh's centre, so the stream's middle is at
+    // 1.1 x (centre + (-20, 60)); it must pass inside the gates (radius 170, tube 16) with its
+    // squares clear of the rims
     const Vector& c = scene->meshes[scene->meshCount - 1]->centre;
-    EXPECT_NEAR(1.1f * (c.x - 20), 0.0f, 5.0f);
-    EXPECT_NEAR(1.1f * (c.y + 60), 0.0f, 5.0f);
+    float x = 1.1f * (c.x - 20), y = 1.1f * (c.y + 60);
+    EXPECT_LT(std::hypot(x, y) + 1.1f * 60 * std::sqrt(2.0f), 170.0f - 16.0f);
 }
 
 TEST_F(GeneratedLibrary, KeyFramedFlightsCoverEveryFrameTheirPartsPlay) {

@@ -560,7 +560,8 @@ ContentScene machineScene() {
 // The eye circles the y axis at radius 600 in warm fog (about 30 per cent of a colour survives 600
 // units). The particle stream runs along z in the space of the last mesh drawn, 1.1 times, offset
 // by that mesh's centre plus (-20, 60): the last mesh is the rail under the stream, centred at
-// (20, -60, 0), so the stream runs along the z axis through the middle of a row of gates.
+// (20, -115, 0), so the stream runs along z at height -60 through a row of gates of radius 170,
+// well below the eye (height 200) where the orbit crosses it.
 ContentScene orbitScene() {
     ContentScene s;
     s.entry = "3d.3ds";
@@ -588,12 +589,12 @@ ContentScene orbitScene() {
             float z = -630 + 180.0f * float(k);
             addBox(rail, {-10, -230, z - 8}, {50, -190, z + 8});
         }
-        // the mean of the vertices must be (20, -60, 0): shift the whole rail
+        // the mean of the vertices must be (20, -115, 0): shift the whole rail
         Point c = meshCentre(rail);
-        translateVertices(rail, 0, Point{20, -60, 0} - c);
+        translateVertices(rail, 0, Point{20, -115, 0} - c);
     }
-    addLight(s, "eye", 0, 150, 600, 255, 255, 255);
-    addCamera(s, "camera", {0, 150, 600}, {0, -20, 0});
+    addLight(s, "eye", 0, 200, 600, 255, 255, 255);
+    addCamera(s, "camera", {0, 200, 600}, {0, -40, 0});
     return s;
 }
 
