@@ -187,8 +187,11 @@ ContentScene stilScene() {
     addSphere(body, {0, 0, 0}, 46, 22, 30, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
     addSphere(shape, {0, 0, 0}, 46, 22, 30, true);
+    // With depth testing off, the inner sides of far lobes show through; their normals point away
+    // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
+    // position), so a light behind the body lights those sides in red instead of leaving them black.
     addLight(s, "eye", 0, 30, 250, 255, 255, 255);
-    addLight(s, "under", 0, -200, 100, 120, 60, 255);
+    addLight(s, "behind", 0, 60, -300, 255, 50, 30);
     addCamera(s, "camera", {0, 30, 250}, {0, 0, 0});
     return s;
 }
@@ -768,8 +771,11 @@ ContentScene plasmaScene() {
             addPolyhedron(beads, centre + Point{300 * std::cos(a), 300 * std::sin(a), 0}, 18, 3);
         }
     }
+    // the first pass places lights in eye space: this one lies beyond the body, for the sides of
+    // its spikes that turn away from the eye
     addLight(s, "eye", 0, 0, 0, 255, 255, 255);
-    addLight(s, "warm", -200, 200, 100, 255, 170, 90);
+    addLight(s, "beyond", 100, 150, -700, 255, 110, 50);
+    addLight(s, "fill", -200, 200, 100, 200, 150, 110);
     addCamera(s, "camera", {0, 0, 0}, centre);
     return s;
 }
