@@ -56,7 +56,7 @@ void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle)
     while (p < parent.end) {
         if (parent.end - p < 6) {
             unsigned offset = unsigned(p - reader.entryStart);
-            if (parent.cut && parent.end == reader.entryEnd)
+            if (parent.claimedEnd > reader.entryEnd)
                 chunkError(reader, parent, "the entry ends inside the chunk header at offset %u", offset);
             chunkError(reader, parent, "a chunk header at offset %u runs past the end of this chunk", offset);
         }
@@ -64,8 +64,8 @@ void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle)
         ChunkHeader header = readChunkHeader(reader);
         // A child that claims to reach past its parent is cut at the parent's end: files written by
         // other programs sometimes overrun by a few bytes, and what lies beyond belongs to another chunk.
-        bool cut = header.length > parent.end - p;
-        ChunkSpan child{header.id, p, cut ? parent.end : p + header.length, cut};
+        uint64_t claimedEnd = uint64_t(p) + header.length;
+        ChunkSpan child{header.id, p, claimedEnd > parent.end ? parent.end : uint32_t(claimedEnd), claimedEnd};
         if (header.length < 6)
             chunkError(reader, child, "its length %u is below the 6 bytes of its own header", unsigned(header.length));
         reader.chunk = child;
@@ -410,7 +410,7 @@ int32_t truncateToInt(float value) {
 
 Colour readColour(SceneReader& reader, uint32_t end) {
     Colour colour{0, 0, 0, 255};
-    readChildren(reader, ChunkSpan{reader.chunk.id, reader.chunk.start, end, reader.chunk.cut},
+    readChildren(reader, ChunkSpan{reader.chunk.id, reader.chunk.start, end, reader.chunk.claimedEnd},
                  [&](const ChunkSpan& child) { return readColourChild(reader, child, colour); });
     return colour;
 }
@@ -425,11 +425,11 @@ void readSceneChunks(SceneReader& reader, uint32_t length) {
                       unsigned(length));
         showLoadMessage(text);
     }
-    reader.chunk = ChunkSpan{0, p, reader.entryEnd, false};
+    reader.chunk = ChunkSpan{0, p, reader.entryEnd, reader.entryEnd};
     ChunkHeader header = readChunkHeader(reader);
     if (header.id != mainChunk) showLoadError(0x201);
-    bool cut = header.length > reader.entryEnd - p;
-    ChunkSpan main{header.id, p, cut ? reader.entryEnd : p + header.length, cut};
+    uint64_t claimedEnd = uint64_t(p) + header.length;
+    ChunkSpan main{header.id, p, claimedEnd > reader.entryEnd ? reader.entryEnd : uint32_t(claimedEnd), claimedEnd};
     if (header.length < 6)
         chunkError(reader, main, "its length %u is below the 6 bytes of its own header", unsigned(header.length));
     reader.chunk = main;

@@ -24,9 +24,10 @@ const char* loadErrorMessage(int code) {
 }
 
 [[noreturn]] void readPastChunk(const SceneReader& reader) {
-    if (!reader.chunk.cut) chunkError(reader, reader.chunk, "its data runs past the end of the chunk");
-    if (reader.chunk.end == reader.entryEnd) chunkError(reader, reader.chunk, "the entry ends inside this chunk");
-    chunkError(reader, reader.chunk, "its data runs past the end of the chunk that holds it");
+    const ChunkSpan& chunk = reader.chunk;
+    if (chunk.claimedEnd > reader.entryEnd) chunkError(reader, chunk, "the entry ends inside this chunk");
+    if (chunk.claimedEnd > chunk.end) chunkError(reader, chunk, "its data runs past the end of the chunk that holds it");
+    chunkError(reader, chunk, "its data runs past the end of the chunk");
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct ChunkSpan {
     uint16_t id;
     uint32_t start;
     uint32_t end;
-    bool cut;  // it claimed to reach past its parent (or the entry) and ends at the parent's end
+    uint64_t claimedEnd;  // where its length says it ends; beyond `end` when it was cut
 };
 
 struct SceneReader {
@@ -29,7 +29,7 @@ struct SceneReader {
     uint32_t entryStart = 0;  // absolute position of the entry's first byte
     uint32_t entryEnd = 0;
     uint32_t position = 0;   // the stream's position, kept along so that reads need not ask for it
-    ChunkSpan chunk{0, 0, 0, false};  // the chunk being read: no read goes past its end
+    ChunkSpan chunk{0, 0, 0, 0};  // the chunk being read: no read goes past its end
     std::vector<uint8_t> block;  // scratch for whole arrays (vertices, faces, indices)
     std::vector<bool>* meshMapped = nullptr;  // when set: per mesh read, whether it carried mapping
 };

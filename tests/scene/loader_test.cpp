@@ -193,7 +193,7 @@ TEST(SceneRecords, AdditionsKeepEarlierRecordsInPlace) {
     EXPECT_EQ(camera.eyeTrack.keyCount, 0u);
 }
 
-TEST(Vectors, NormalizeKeepsTheReciprocalLengthAndMendsZero) {
+TEST(Vectors, NormalizeKeepsTheReciprocalLengthAndLeavesZeroAtZero) {
     Vector v{3, 0, 4, 0};
     normalizeVector(v);
     EXPECT_FLOAT_EQ(v.x, 0.6f);

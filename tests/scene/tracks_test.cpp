@@ -5,20 +5,20 @@
 
 namespace {
 
-struct KeySpec {
+struct KeyAt {
     uint32_t frame;
     float x, y;
 };
 
 // A track that owns keys made from (frame, x, y) with zero spline values.
-void fillTrack(Track& track, std::initializer_list<KeySpec> specs) {
+void fillTrack(Track& track, std::initializer_list<KeyAt> keys) {
     delete[] track.keys;
-    track.keys = new Key[specs.size()]();
-    track.keyCount = uint32_t(specs.size());
+    track.keys = new Key[keys.size()]();
+    track.keyCount = uint32_t(keys.size());
     Key* key = track.keys;
-    for (const KeySpec& spec : specs) {
-        key->frame = spec.frame;
-        key->value = Vector{spec.x, spec.y, 0.0f, 0.0f};
+    for (const KeyAt& at : keys) {
+        key->frame = at.frame;
+        key->value = Vector{at.x, at.y, 0.0f, 0.0f};
         ++key;
     }
 }
