@@ -192,7 +192,7 @@ std::string fontPath(const std::string& font) {
             return path;
         }
     }
-    std::fprintf(stderr, "qcontent: font %s not found under /usr/share/fonts/truetype/dejavu/ (package fonts-dejavu-core)\n",
+    std::fprintf(stderr, "qcontent: font %s not found under /usr/share/fonts/truetype/dejavu/ (packages fonts-dejavu-core, fonts-dejavu-extra)\n",
                  font.c_str());
     std::exit(1);
 }
