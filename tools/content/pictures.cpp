@@ -206,10 +206,10 @@ Canvas greetings() {
     maskText(m, head, "greetings", 256, 58, Align::centre);
     maskRect(m, 176, 70, 336, 71.5f, 0.6f);
     TextStyle line = style("DejaVuSans.ttf", 24, squareSqueeze, 0.5f);
-    maskText(m, line, "to everyone who makes demos", 256, 180, Align::centre, 0.95f);
-    maskText(m, line, "and to everyone who watches them", 256, 206, Align::centre, 0.95f);
+    maskText(m, line, "to everyone who makes demos", 256, 194, Align::centre, 0.95f);
+    maskText(m, line, "and to everyone who watches them", 256, 220, Align::centre, 0.95f);
     TextStyle small = style("DejaVuSans.ttf", 14, squareSqueeze, 2);
-    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 artists \xC2\xB7 organisers \xC2\xB7 viewers", 256, 232, Align::centre, 0.8f);
+    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 artists \xC2\xB7 organisers \xC2\xB7 viewers", 256, 244, Align::centre, 0.8f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
 }
