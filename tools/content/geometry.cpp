@@ -102,10 +102,9 @@ void addLathe(ContentMesh& mesh, Point base, const Profile& profile, int segment
     };
     auto mapV = [&](size_t j) { return 0.999f * float(j) / float(rows - 1); };
     // outward direction of a profile segment, for the ring at angle i
-    auto outwardAt = [&](int i, size_t j0, size_t j1, float angle) {
+    auto outwardAt = [&](size_t j0, size_t j1, float angle) {
         float dr = profile.radius[j1] - profile.radius[j0];
         float dh = profile.height[j1] - profile.height[j0];
-        (void)i;
         Point radial{std::cos(angle), 0, -std::sin(angle)};
         return facingSign(radial * dh + Point{0, -dr, 0}, facing);
     };
@@ -124,7 +123,7 @@ void addLathe(ContentMesh& mesh, Point base, const Profile& profile, int segment
             for (int i = 0; i < segments; ++i) {
                 int i1 = (i + 1) % segments;
                 float angle = 2 * pi * (float(i) + 0.5f) / float(segments);
-                Point out = outwardAt(i, j, j + 1, angle);
+                Point out = outwardAt(j, j + 1, angle);
                 uint16_t a = grid[j][size_t(i)], b = grid[j][size_t(i1)], c = grid[j + 1][size_t(i1)],
                          d = grid[j + 1][size_t(i)];
                 if (profile.radius[j] == 0.0f)
@@ -140,7 +139,7 @@ void addLathe(ContentMesh& mesh, Point base, const Profile& profile, int segment
     for (size_t j = 0; j + 1 < rows; ++j) {
         for (int i = 0; i < segments; ++i) {
             float angle = 2 * pi * (float(i) + 0.5f) / float(segments);
-            Point out = outwardAt(i, j, j + 1, angle);
+            Point out = outwardAt(j, j + 1, angle);
             uint16_t a = addVertex(mesh, at(i, j)), b = addVertex(mesh, at(i + 1, j)),
                      c = addVertex(mesh, at(i + 1, j + 1)), d = addVertex(mesh, at(i, j + 1));
             if (profile.radius[j] == 0.0f)
@@ -172,33 +171,30 @@ void addTorus(ContentMesh& mesh, Point centre, float majorRadius, float minorRad
         if (axis == 2) p = {p.x, p.z, p.y};
         return centre + p;
     };
-    auto ring = [&](int i, int j, Point* normal) {
+    auto ring = [&](int i, int j) {
         float a = 2 * pi * float(i % majorSegments) / float(majorSegments);
         float b = 2 * pi * float(j % minorSegments) / float(minorSegments);
         Point radial{std::cos(a), 0, std::sin(a)};
         Point n = radial * std::cos(b) + Point{0, std::sin(b), 0};
-        if (normal) *normal = place(n) - centre;
         return place(radial * majorRadius + n * minorRadius);
     };
     std::vector<uint16_t> grid;
     if (smooth) {
         for (int i = 0; i < majorSegments; ++i)
-            for (int j = 0; j < minorSegments; ++j) grid.push_back(addVertex(mesh, ring(i, j, nullptr)));
+            for (int j = 0; j < minorSegments; ++j) grid.push_back(addVertex(mesh, ring(i, j)));
     }
     for (int i = 0; i < majorSegments; ++i) {
         for (int j = 0; j < minorSegments; ++j) {
-            Point out;
-            Point middle = ring(i, j, &out);
-            (void)middle;
+            // outward: from the tube's core line through the middle of the quad
             float a = 2 * pi * (float(i) + 0.5f) / float(majorSegments);
             float b = 2 * pi * (float(j) + 0.5f) / float(minorSegments);
             Point radial{std::cos(a), 0, std::sin(a)};
-            out = place(radial * std::cos(b) + Point{0, std::sin(b), 0}) - centre;
+            Point out = place(radial * std::cos(b) + Point{0, std::sin(b), 0}) - centre;
             uint16_t q[4];
             int di[4] = {0, 1, 1, 0}, dj[4] = {0, 0, 1, 1};
             for (int k = 0; k < 4; ++k) {
                 int ii = (i + di[k]) % majorSegments, jj = (j + dj[k]) % minorSegments;
-                q[k] = smooth ? grid[size_t(ii * minorSegments + jj)] : addVertex(mesh, ring(ii, jj, nullptr));
+                q[k] = smooth ? grid[size_t(ii * minorSegments + jj)] : addVertex(mesh, ring(ii, jj));
             }
             addOrientedQuad(mesh, q[0], q[1], q[2], q[3], out);
         }

@@ -573,9 +573,7 @@ ContentScene orbitScene() {
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 7; ++k) {
             float z = -450 + 150.0f * float(k);
-            size_t first = gates.positions.size();
             addTorus(gates, {0, 0, z}, 170, 16, 20, 4, 2, false);
-            (void)first;
         }
     }
     {
