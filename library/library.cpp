@@ -26,7 +26,7 @@ void openLibrary(LibraryFile& library, const char* name) {
 }
 
 void closeLibrary(LibraryFile& library) {
-    std::fclose(library.file);
+    if (library.file) std::fclose(library.file);
     library.file = nullptr;
 }
 
@@ -40,8 +40,6 @@ void seekEntry(LibraryFile& library, const char* name) {
     rewindLibrary(library);
     FILE* file = library.file;
     for (;;) {
-        long headerOffset = std::ftell(file);
-
         // The name, byte by byte through the buffered stream. The end of the file reads as the
         // non-zero byte 0xFF, so it is caught by the end-of-file test, not by the terminator test.
         int length = 0;
@@ -53,6 +51,8 @@ void seekEntry(LibraryFile& library, const char* name) {
                 libraryError(text);
             }
             if (++length == libraryNameSize) {
+                // Only here is the header's offset needed: the stream stands just past its 20 bytes.
+                long headerOffset = std::ftell(file) - libraryNameSize;
                 char text[180];
                 std::snprintf(text, sizeof text, "entry name longer than %d bytes at offset %ld of %s",
                               libraryNameSize - 1, headerOffset, library.fileName);
