@@ -12,6 +12,7 @@
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
 #include "tools/png/png_file.h"
+#include "tools/tds/tds_writer.h"
 
 namespace {
 
@@ -52,7 +53,24 @@ std::vector<uint8_t> textureOf(const std::vector<uint8_t>& rgb, int width, int h
     return out;
 }
 
-std::vector<uint8_t> scene() { return {0x4D, 0x4D, 10, 0, 0, 0, 0x02, 0x00, 0x0A, 0x00}; }
+// The smallest scene the demo loads: one triangle with its material, and a camera.
+std::vector<uint8_t> scene(bool withCamera = true) {
+    TdsScene scene;
+    TdsMaterial& white = scene.materials.emplace_back();
+    white.name = "WHITE FLAT";
+    white.diffuse = {tdsByteColour(255, 255, 255)};
+    TdsMesh& mesh = scene.meshes.emplace_back();
+    mesh.name = "tri";
+    mesh.vertices = {tdsFromSceneAxes(0, 0, 0), tdsFromSceneAxes(1, 0, 0), tdsFromSceneAxes(0, 1, 0)};
+    mesh.faces = {{0, 1, 2}};
+    mesh.groups = {{"WHITE FLAT", {0}}};
+    if (withCamera) {
+        TdsCamera& camera = scene.cameras.emplace_back();
+        camera.name = "cam";
+        camera.position = tdsFromSceneAxes(0, 0, 100);
+    }
+    return writeTds(scene);
+}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -206,6 +224,9 @@ TEST_F(Qlib, CheckReportsTheFirstBadEntryByName) {
         {"a scene without a main chunk",
          {{"room.3ds", {1, 2, 3, 4, 5, 6, 7}}},
          "entry \"room.3ds\" at offset 0: no 3ds main chunk"},
+        {"a scene the demo cannot show",
+         {{"room.3ds", scene(false)}},
+         "entry \"room.3ds\" at offset 0: the demo's scene loader refuses it"},
     };
     std::string library = scratch.file("3d");
     for (const Case& c : cases) {

@@ -23,6 +23,7 @@
 #include "library/pcx.h"
 #include "library/texture.h"
 #include "platform/platform.h"
+#include "scene/loader.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/png/png_file.h"
 #include "tools/qlib/scan.h"
@@ -409,14 +410,22 @@ std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uin
     return "";
 }
 
-std::string checkScene(const ScannedEntry& entry, const uint8_t* data) {
+std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
     if (entry.length < 6 || data[0] != 0x4D || data[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
     uint32_t chunk = uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
     if (chunk < 6 || chunk > entry.length)
         return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " +
                std::to_string(entry.length);
-    // HOOK (scene loader): once loadScene (scene/loader.h) is on main, load the entry into a fresh
-    // Scene here, with the scene loader's fatal reports caught like the library's.
+    // The demo's own loader, with the checks it makes in play: a camera, and a material on every
+    // mesh's first face.
+    try {
+        Scene scene;
+        loadScene(scene, entry.name.c_str(), demo.library);
+    } catch (const FatalReported&) {
+        std::string text = lastFatalText();
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return "the demo's scene loader refuses it: " + text;
+    }
     return "";
 }
 
@@ -476,7 +485,7 @@ int checkLibrary(const std::vector<std::string>& args) {
         PcxHeader header = readPcxHeader(data, entry->length);
         if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
             problem = checkPicture(demo, *entry, data);
-        if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(*entry, data);
+        if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(demo, *entry, data);
         if (!problem.empty()) {
             std::fprintf(stderr, "qlib check: %s: entry \"%s\" at offset %zu: %s\n", libraryPath.c_str(),
                          printable(entry->name).c_str(), entry->headerOffset, problem.c_str());
