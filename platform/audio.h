@@ -2,6 +2,7 @@
 // MP3 streams, libopenmpt for tracker modules). The music code calls only these functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 using AudioChannel = uint32_t;  // 0 means "no channel"
@@ -25,3 +26,9 @@ uint32_t audioLevel(AudioChannel channel);
 
 // Stops output and releases decoders and the device.
 void audioFree();
+
+// The next `frames` stereo frames of the playing channel (silence while none plays): advances its
+// decoder, runs its end callback at each wrap and updates its level. The output device calls this
+// from its own thread; with no device open (audioInit not called), a caller may drive playback
+// itself, frame by frame in virtual time.
+void audioRender(int16_t* interleaved, size_t frames);

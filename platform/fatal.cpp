@@ -19,6 +19,13 @@ void setExitStep(ExitStep step) { exitStep = step ? step : exitProcess; }
 const char* lastFatalCaption() { return caption; }
 const char* lastFatalText() { return text; }
 
+void endProcess(int exitCode) {
+    caption[0] = '\0';
+    text[0] = '\0';
+    exitStep(exitCode);
+    std::abort();
+}
+
 void fatalReport(const char* reportCaption, const char* reportText, int exitCode) {
     std::snprintf(caption, sizeof caption, "%s", reportCaption);
     std::snprintf(text, sizeof text, "%s", reportText);

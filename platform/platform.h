@@ -41,14 +41,31 @@ void restoreDisplayMode();
 using ExitStep = void (*)(int exitCode);
 void setExitStep(ExitStep step);  // nullptr restores the process exit
 
-// Caption and text of the last fatal report, for the exit steps of tests and fuzzers.
+// Caption and text of the last fatal report, for the exit steps of tests and fuzzers; empty after
+// endProcess.
 const char* lastFatalCaption();
 const char* lastFatalText();
 
-// Modal notices (an X11 box with an OK button). Off for --no-dialog, tools, tests and capture; the
-// message then goes to standard error only.
+// The normal end of the program: no report, straight to the exit step with exitCode, so that a test
+// can catch the demo's own exit like a fatal one.
+[[noreturn]] void endProcess(int exitCode);
+
+// Modal notices (an X11 box with an OK button). Off until the demo turns them on, which it does
+// unless --no-dialog is given; tools, tests and capture leave them off, and the message then goes
+// to standard error only. showNotice returns when the box is dismissed (OK, Enter, Escape, or
+// closing it), at once when notices are off or there is no display.
 void setNoticeDialogs(bool enabled);
 void showNotice(const char* caption, const char* text);
+
+// ---- Termination signals -----------------------------------------------------------------------
+
+// SIGINT and SIGTERM only raise a flag: the timeline checks it once per step and a notice waiting
+// for its OK gives up, so that no X or audio call ever runs inside a signal handler.
+void watchTerminationSignals();
+int pendingTerminationSignal();  // the signal number, 0 while none has arrived
+
+// Ends the process by the signal's default action, so that the parent sees how it ended.
+[[noreturn]] void endBySignal(int signal);
 
 // ---- Frame presentation ------------------------------------------------------------------------
 

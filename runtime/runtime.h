@@ -19,3 +19,17 @@ double frameRate();
 
 // One call runs every step that is due, in increasing order of stepIndex.
 void timelineStep();
+
+// What the command line asks for. Any argument at all plays in a window; the options below are
+// the ones with a meaning of their own.
+struct CommandLine {
+    bool windowed = false;
+    bool noDialog = false;  // --no-dialog: fatal reports on standard error only
+};
+
+// --help prints the usage on standard output and ends the process with 0; an argument that starts
+// with "--" and is no option prints it on standard error and ends it with 2.
+CommandLine readCommandLine(int argc, char** argv);
+
+// The program: start-up in its fixed order, then GLUT's main loop, which never returns.
+[[noreturn]] void runDemo(int argc, char** argv);

@@ -1,0 +1,56 @@
+#include "music/music.h"
+
+#include "platform/platform.h"
+
+AudioChannel musicStream = 0;
+AudioChannel musicModule = 0;
+std::atomic<uint32_t> musicStartMs{0};
+float demoTime = 0.0f;
+int32_t levelLeft = 0;
+int32_t levelRight = 0;
+
+namespace {
+
+AudioChannel currentChannel() { return musicStream ? musicStream : musicModule; }
+
+}  // namespace
+
+void initMusic(const char* fileName) {
+    if (!audioInit()) musicError("Can't initialize device");
+    musicStream = audioOpenStream(fileName);
+    if (musicStream) {
+        audioSetEndSync(musicStream, onMusicEnd);
+        return;
+    }
+    musicModule = audioOpenModule(fileName);
+    if (!musicModule) musicError("Can't play the file");
+    audioSetEndSync(musicModule, onMusicEnd);
+}
+
+void startMusic() {
+    audioPlay(currentChannel());
+    musicStartMs.store(timeGetTime());
+}
+
+void onMusicEnd(uint32_t, uint32_t, uint32_t) { musicStartMs.store(timeGetTime()); }
+
+void sampleSync() {
+    // Unsigned difference first: right across the 49-day wrap of the millisecond timer.
+    int32_t elapsedMs = int32_t(timeGetTime() - musicStartMs.load());
+    uint32_t level = audioLevel(currentChannel());
+    demoTime = float(elapsedMs * 0.01);
+    levelRight = int32_t(level >> 16);
+    levelLeft = int32_t(level & 0xFFFF);
+}
+
+void freeMusic() {
+    audioFree();
+    musicStream = 0;
+    musicModule = 0;
+}
+
+void musicError(const char* text) {
+    // Nothing plays yet when this happens, so the device may go before the notice rather than after.
+    freeMusic();
+    fatalReport("BASS ERROR", text, 3);
+}

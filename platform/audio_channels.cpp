@@ -1,0 +1,131 @@
+// The channels: decoders opened by the music code, one of which plays. Everything here is
+// independent of the output device, which only calls audioRender.
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "music/level.h"
+#include "platform/audio_channels.h"
+#include "platform/decoders.h"
+
+namespace {
+
+struct Channel {
+    AudioChannel handle = 0;
+    bool isModule = false;
+    Mp3Decoder stream;
+    ModuleDecoder module;
+    size_t framesThisPass = 0;  // a stream that gives nothing after a rewind is not looped again
+    AudioEndCallback onEnd = nullptr;
+
+    // The last 20 ms handed to the output, as a ring, and its peak level.
+    int16_t recent[2 * levelWindowFrames] = {};
+    size_t recentNext = 0;
+    size_t recentCount = 0;
+    std::atomic<uint32_t> level{0};
+};
+
+// Guards the table and `playing` against the output thread. The table itself changes only on the
+// thread that opens and frees channels, so that thread may read it without the lock.
+std::mutex channelLock;
+std::vector<std::unique_ptr<Channel>> channels;  // handle = index + 1
+Channel* playing = nullptr;
+
+Channel* findChannel(AudioChannel handle) {
+    if (handle == 0 || handle > channels.size()) return nullptr;
+    return channels[handle - 1].get();
+}
+
+AudioChannel addChannel(std::unique_ptr<Channel> channel) {
+    std::lock_guard<std::mutex> lock(channelLock);
+    channel->handle = AudioChannel(channels.size() + 1);
+    channels.push_back(std::move(channel));
+    return channels.back()->handle;
+}
+
+void reachEnd(Channel& channel) {
+    if (channel.onEnd) channel.onEnd(0, channel.handle, 0);
+}
+
+void renderStream(Channel& channel, int16_t* out, size_t frames) {
+    size_t done = 0;
+    while (done < frames) {
+        size_t got = decodeMp3(channel.stream, out + 2 * done, frames - done);
+        done += got;
+        channel.framesThisPass += got;
+        if (done == frames) break;
+        // End of the file: the loop starts the decoder over, and the music clock with it.
+        if (channel.framesThisPass == 0 || !rewindMp3(channel.stream)) {
+            std::memset(out + 2 * done, 0, (frames - done) * 2 * sizeof(int16_t));
+            break;
+        }
+        channel.framesThisPass = 0;
+        reachEnd(channel);
+    }
+}
+
+void rememberRecent(Channel& channel, const int16_t* out, size_t frames) {
+    size_t skip = frames > size_t(levelWindowFrames) ? frames - levelWindowFrames : 0;
+    for (size_t i = skip; i < frames; ++i) {
+        channel.recent[2 * channel.recentNext] = out[2 * i];
+        channel.recent[2 * channel.recentNext + 1] = out[2 * i + 1];
+        channel.recentNext = (channel.recentNext + 1) % levelWindowFrames;
+    }
+    channel.recentCount = std::min(channel.recentCount + (frames - skip), size_t(levelWindowFrames));
+    // The ring's order does not matter for a peak; only which frames are in it.
+    channel.level.store(peakLevel(channel.recent, channel.recentCount), std::memory_order_relaxed);
+}
+
+}  // namespace
+
+AudioChannel audioOpenStream(const char* path) {
+    auto channel = std::make_unique<Channel>();
+    if (!openMp3(channel->stream, path)) return 0;
+    return addChannel(std::move(channel));
+}
+
+AudioChannel audioOpenModule(const char* path) {
+    auto channel = std::make_unique<Channel>();
+    channel->isModule = true;
+    if (!openModule(channel->module, path)) return 0;
+    return addChannel(std::move(channel));
+}
+
+void audioSetEndSync(AudioChannel handle, AudioEndCallback callback) {
+    std::lock_guard<std::mutex> lock(channelLock);
+    if (Channel* channel = findChannel(handle)) channel->onEnd = callback;
+}
+
+uint32_t audioLevel(AudioChannel handle) {
+    Channel* channel = findChannel(handle);
+    return channel ? channel->level.load(std::memory_order_relaxed) : 0;
+}
+
+void playChannel(AudioChannel handle) {
+    std::lock_guard<std::mutex> lock(channelLock);
+    playing = findChannel(handle);
+}
+
+void releaseChannels() {
+    std::lock_guard<std::mutex> lock(channelLock);
+    playing = nullptr;
+    channels.clear();
+}
+
+void audioRender(int16_t* interleaved, size_t frames) {
+    std::lock_guard<std::mutex> lock(channelLock);
+    if (!playing) {
+        std::memset(interleaved, 0, frames * 2 * sizeof(int16_t));
+        return;
+    }
+    if (playing->isModule) {
+        for (int wraps = decodeModule(playing->module, interleaved, frames); wraps > 0; --wraps)
+            reachEnd(*playing);
+    } else {
+        renderStream(*playing, interleaved, frames);
+    }
+    rememberRecent(*playing, interleaved, frames);
+}

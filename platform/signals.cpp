@@ -1,0 +1,32 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+
+namespace {
+
+volatile sig_atomic_t pendingSignal = 0;
+
+void noteSignal(int signal) { pendingSignal = signal; }
+
+}  // namespace
+
+void watchTerminationSignals() {
+    struct sigaction action = {};
+    action.sa_handler = noteSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int pendingTerminationSignal() { return pendingSignal; }
+
+void endBySignal(int signal) {
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    _exit(128 + signal);  // only if the default action did not end the process
+}

@@ -1,0 +1,20 @@
+#include <GL/freeglut.h>
+
+#include <cstdio>
+
+#include "music/music.h"
+#include "runtime/runtime.h"
+
+// Both only ask for the end; the timeline's next call carries it out, after the frame in progress.
+void onKey(unsigned char key, int, int) {
+    if (key == 27) {
+        stepIndex = 26;
+    } else if (key == 'r') {
+        std::printf("%f\n", double(demoTime));
+        std::fflush(stdout);  // at once, even when standard output is a pipe
+    }
+}
+
+void onMouse(int, int state, int, int) {
+    if (state == GLUT_DOWN) stepIndex = 26;
+}

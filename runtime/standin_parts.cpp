@@ -1,0 +1,67 @@
+// Stand-ins for the thirteen demo parts, for the program built before the parts exist and for the
+// end-to-end tests of the runtime: each draw step clears, samples the music clock, ends its part
+// at the part's threshold and presents the frame, exactly as the sequencer expects of a part; the
+// load steps only sample the clock.
+#include <GL/gl.h>
+
+#include "music/music.h"
+#include "parts/parts.h"
+#include "platform/platform.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+// demoTime (tenths of a second) past which each part ends, parts 1 to 13.
+constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
+
+void drawStandIn(int part) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    sampleSync();
+    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    ++frameCount;
+    presentFrame();
+}
+
+void loadStandIn() { sampleSync(); }
+
+}  // namespace
+
+void loadPart1() {
+    startFrameRate();
+    sampleSync();
+}
+
+void drawPart1() {
+    if (stepIndex == 0) {
+        loadPart1();
+        stepIndex = 1;
+    }
+    drawStandIn(1);
+}
+
+void loadPart2() { loadStandIn(); }
+void drawPart2() { drawStandIn(2); }
+void loadPart3() { loadStandIn(); }
+void drawPart3() { drawStandIn(3); }
+void loadPart4() { loadStandIn(); }
+void drawPart4() { drawStandIn(4); }
+void loadPart5() { loadStandIn(); }
+void drawPart5() { drawStandIn(5); }
+void loadPart6() { loadStandIn(); }
+void drawPart6() { drawStandIn(6); }
+void loadPart7() { loadStandIn(); }
+void drawPart7() { drawStandIn(7); }
+void loadPart8() { loadStandIn(); }
+void drawPart8() { drawStandIn(8); }
+void loadPart9() { loadStandIn(); }
+void drawPart9() { drawStandIn(9); }
+void loadPart10() { loadStandIn(); }
+void drawPart10() { drawStandIn(10); }
+void loadPart11() { loadStandIn(); }
+void drawPart11() { drawStandIn(11); }
+void loadPart12() { loadStandIn(); }
+void drawPart12() { drawStandIn(12); }
+void loadPart13() { loadStandIn(); }
+void drawPart13() { drawStandIn(13); }
+
+void freePlasmaGrid() {}

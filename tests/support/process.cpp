@@ -1,0 +1,146 @@
+#include "tests/support/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int counter = 0;
+
+// Reaps the child if it has ended; true when it has.
+bool reap(ChildProcess& child) {
+    if (child.ended) return true;
+    if (child.pid <= 0) return false;
+    if (waitpid(child.pid, &child.status, WNOHANG) != child.pid) return false;
+    child.ended = true;
+    return true;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+ChildProcess::~ChildProcess() {
+    if (pid > 0 && !ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+void startProcess(ChildProcess& child, const std::vector<std::string>& argv, const std::string& workDir,
+                  const std::vector<EnvChange>& env, const std::string& outputDir) {
+    std::string folder = outputDir.empty() ? workDir : outputDir;
+    std::string stem = folder + "/." + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    child.outPath = stem + ".out";
+    child.errPath = stem + ".err";
+
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+
+    // Everything that allocates happens before the fork: the test process may have threads (SDL's
+    // audio thread, for one), and the child must not need a lock one of them held.
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        bool changed = false;
+        for (const EnvChange& change : env)
+            if (variable.compare(0, change.name.size() + 1, change.name + "=") == 0) changed = true;
+        if (!changed) environment.push_back(variable);
+    }
+    for (const EnvChange& change : env)
+        if (change.set) environment.push_back(change.name + "=" + change.value);
+    std::vector<char*> environmentPointers;
+    for (const std::string& variable : environment) environmentPointers.push_back(const_cast<char*>(variable.c_str()));
+    environmentPointers.push_back(nullptr);
+
+    int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || err < 0 || none < 0) throw std::runtime_error("cannot open the output files of a child");
+
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(127);
+        dup2(none, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execvpe(arguments[0], arguments.data(), environmentPointers.data());
+        _exit(127);
+    }
+    close(out);
+    close(err);
+    close(none);
+    child.pid = pid;
+    child.ended = false;
+}
+
+bool isRunning(ChildProcess& child) { return child.pid > 0 && !reap(child); }
+
+void signalProcess(ChildProcess& child, int signal) {
+    if (isRunning(child)) kill(child.pid, signal);
+}
+
+ProcessResult waitProcess(ChildProcess& child, double timeoutSeconds) {
+    ProcessResult result;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!reap(child)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            result.timedOut = true;
+            kill(child.pid, SIGKILL);
+            waitpid(child.pid, &child.status, 0);
+            child.ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    int status = child.status;
+    child.pid = -1;
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    result.out = readWhole(child.outPath);
+    result.err = readWhole(child.errPath);
+    unlink(child.outPath.c_str());
+    unlink(child.errPath.c_str());
+    return result;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
+                         const std::vector<EnvChange>& env, double timeoutSeconds) {
+    ChildProcess child;
+    startProcess(child, argv, workDir, env);
+    return waitProcess(child, timeoutSeconds);
+}

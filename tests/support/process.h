@@ -1,0 +1,63 @@
+// Child processes for end-to-end tests: the demo, xdotool, sox and lame, each run in a folder of
+// the test's choice with its own environment and its output kept in files.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// A temporary folder, removed with everything in it when the object goes.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+    std::string file(const std::string& name) const { return path + "/" + name; }
+};
+
+// Environment changes for a child: a value sets the variable, an unset one (second false) removes it.
+struct EnvChange {
+    std::string name;
+    std::string value;
+    bool set = true;
+};
+inline EnvChange unsetEnv(const std::string& name) { return {name, "", false}; }
+
+struct ProcessResult {
+    bool exited = false;    // ended by exit; then exitCode holds the code
+    int exitCode = -1;
+    int signal = 0;         // the signal that ended it, when it did not exit
+    bool timedOut = false;  // killed by the wait because it took too long
+    std::string out;
+    std::string err;
+};
+
+struct ChildProcess {
+    pid_t pid = -1;
+    std::string outPath;
+    std::string errPath;
+    bool ended = false;  // reaped; status holds how
+    int status = 0;
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess();  // a child still running is killed
+};
+
+// Starts argv[0] (a path, or a program name looked up in PATH) in workDir; its standard output and
+// error go to files in outputDir (workDir when empty).
+void startProcess(ChildProcess& child, const std::vector<std::string>& argv, const std::string& workDir,
+                  const std::vector<EnvChange>& env = {}, const std::string& outputDir = "");
+bool isRunning(ChildProcess& child);
+// Waits up to timeoutSeconds, then kills the child; the result holds how it ended and its output.
+ProcessResult waitProcess(ChildProcess& child, double timeoutSeconds);
+void signalProcess(ChildProcess& child, int signal);
+
+// start + wait, for short-lived commands.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
+                         const std::vector<EnvChange>& env = {}, double timeoutSeconds = 30.0);
+
+// Programs of the build folder: builtProgram in tests/support/run_program.h.
