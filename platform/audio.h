@@ -24,6 +24,10 @@ void audioPlay(AudioChannel channel);
 // sample scaled so that full scale is 128 (0..128), left in the low 16 bits, right in the high 16.
 uint32_t audioLevel(AudioChannel channel);
 
+// Replaces the level that audioLevel reports (tests that script the beat); nullptr puts the output
+// meter back.
+void setAudioLevelSource(uint32_t (*source)());
+
 // Stops output and releases decoders and the device.
 void audioFree();
 

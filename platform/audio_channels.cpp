@@ -99,7 +99,16 @@ void audioSetEndSync(AudioChannel handle, AudioEndCallback callback) {
     if (Channel* channel = findChannel(handle)) channel->onEnd = callback;
 }
 
+namespace {
+
+uint32_t (*levelSource)() = nullptr;
+
+}  // namespace
+
+void setAudioLevelSource(uint32_t (*source)()) { levelSource = source; }
+
 uint32_t audioLevel(AudioChannel handle) {
+    if (levelSource) return levelSource();
     Channel* channel = findChannel(handle);
     return channel ? channel->level.load(std::memory_order_relaxed) : 0;
 }
