@@ -1,0 +1,46 @@
+#include "tests/support/scratch.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+ScratchDir::ScratchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
+    path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string ScratchDir::file(const std::string& name) const { return path + "/" + name; }
+
+std::string ScratchDir::write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::string full = file(name);
+    std::ofstream out(full, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + full);
+    return full;
+}
+
+EnterDir::EnterDir(const std::string& path) {
+    previous = std::filesystem::current_path().string();
+    std::filesystem::current_path(path);
+}
+
+EnterDir::~EnterDir() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous, ignored);
+}
+
+std::vector<uint8_t> readFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,17 @@
+// PNG files through libpng's simplified interface: 8-bit RGBA in and out, rows top first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PngImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4
+};
+
+// False with a message naming the file in *error on failure.
+bool writePng(const std::string& path, const PngImage& image, std::string* error = nullptr);
+// Any PNG (palette, grey, 16-bit, with or without alpha) converted to 8-bit RGBA.
+bool readPng(const std::string& path, PngImage& image, std::string* error = nullptr);

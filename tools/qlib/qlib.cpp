@@ -1,0 +1,512 @@
+// qlib: builds, inspects and unpacks the demo's data library.
+//
+//   qlib list LIB
+//   qlib extract LIB NAME [-o FILE]
+//   qlib extract LIB NAME --png FILE.png [--size WxH]
+//   qlib pack LIB [NAME=]FILE...
+//   qlib check LIB [NAME...]
+//
+// Lookups and pictures go through the demo's own reader, decoder and colour conversion, so what
+// qlib shows is what the demo will show. Their fatal reports are turned into messages here.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "library/library.h"
+#include "library/pcx.h"
+#include "library/texture.h"
+#include "platform/platform.h"
+#include "tools/library_writer/library_writer.h"
+#include "tools/png/png_file.h"
+#include "tools/qlib/scan.h"
+
+namespace {
+
+constexpr int exitProblem = 1;  // the library, a file or an entry is wrong
+constexpr int exitUsage = 2;    // the command line is wrong
+
+const char* const mainHelp =
+    "usage: qlib VERB ARGS...\n"
+    "Builds, inspects and unpacks a data library (entries of a name of at most 19 bytes, a\n"
+    "length and the data, back to back).\n"
+    "\n"
+    "  list LIB                          one line per entry: offset, length, name, what it is\n"
+    "  extract LIB NAME [-o FILE]        the raw bytes of the first entry of that name\n"
+    "  extract LIB NAME --png FILE.png   a picture, decoded as the demo decodes it\n"
+    "  pack LIB [NAME=]FILE...           write a library of those files\n"
+    "  check LIB [NAME...]               every entry reachable, every picture decodable\n"
+    "\n"
+    "'qlib VERB --help' tells more. Exit codes: 0 success, 1 a problem with the library or a\n"
+    "file, 2 a wrong command line.\n";
+
+const char* const listHelp =
+    "usage: qlib list LIB\n"
+    "One line per entry, in file order: the offset of its header, the length of its data, its\n"
+    "name and what the data is (a PCX picture with its size, planes and bits; a .3ds scene;\n"
+    "other data). A malformed library is listed up to the entry where it goes wrong, then\n"
+    "reported on standard error with that offset (exit code 1).\n";
+
+const char* const extractHelp =
+    "usage: qlib extract LIB NAME [-o FILE]\n"
+    "       qlib extract LIB NAME --png FILE.png [--size WxH]\n"
+    "The first form writes the raw bytes of the first entry called NAME (the one the demo\n"
+    "finds) to FILE, or to standard output without -o or with '-o -'.\n"
+    "The second decodes a PCX entry through the demo's own decoder and colour conversion into\n"
+    "a texture of WxH texels and writes it as PNG. Without --size, the texture size the demo\n"
+    "loads that entry at: 256x256 for texture2.pcx, 512x256 for every other picture. Parts of\n"
+    "the picture outside the texture are cut off, as in the demo.\n";
+
+const char* const packHelp =
+    "usage: qlib pack LIB [NAME=]FILE...\n"
+    "Writes the library LIB holding the files in the order given. An entry is named after its\n"
+    "file's base name, or NAME when given as NAME=FILE (write ./FILE for a file whose name holds\n"
+    "'='). Names longer than 19 bytes, names given twice and unreadable files are refused\n"
+    "(exit code 1). The library is written to a temporary file next to LIB and renamed over\n"
+    "it, so a failed pack leaves LIB as it was.\n";
+
+const char* const checkHelp =
+    "usage: qlib check LIB [NAME...]\n"
+    "Checks the entries called NAME, or all of them: the library is well formed; each entry is\n"
+    "the one the demo's lookup finds for its name (a later entry of the same name never is);\n"
+    "each PCX picture (a .pcx name, or PCX data) is accepted by the demo's decoder, fits its\n"
+    "texture (256x256 for texture2.pcx, 512x256 otherwise) and holds all its data; each .3ds\n"
+    "scene starts with a main chunk that fits the entry. Stops at the first problem, naming the\n"
+    "entry, with exit code 1.\n";
+
+// The fatal reports of the demo's code end here instead of ending the process.
+struct FatalReported {
+    int exitCode;
+};
+
+[[noreturn]] void throwFatal(int exitCode) { throw FatalReported{exitCode}; }
+
+bool wantsHelp(const std::vector<std::string>& args) {
+    for (const std::string& arg : args)
+        if (arg == "--help" || arg == "-h") return true;
+    return false;
+}
+
+int usageError(const char* verb, const std::string& text, const char* help) {
+    std::fprintf(stderr, "qlib %s: %s\n%s", verb, text.c_str(), help);
+    return exitUsage;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string baseName(const std::string& path) {
+    size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Names as they are, with bytes that would upset a terminal escaped.
+std::string printable(const std::string& name) {
+    std::string out;
+    for (unsigned char c : name) {
+        if (c >= 0x20 && c < 0x7F) {
+            out += char(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02X", c);
+            out += escape;
+        }
+    }
+    return out;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bytes.clear();
+    uint8_t buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    bool failed = std::ferror(file) != 0;
+    int readErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        error = std::strerror(readErrno);
+        return false;
+    }
+    return true;
+}
+
+// A library read into memory and walked; false with the message printed when it cannot be read.
+bool loadLibrary(const char* verb, const std::string& path, std::vector<uint8_t>& bytes, LibraryScan& scan) {
+    std::string error;
+    if (!readWholeFile(path, bytes, error)) {
+        std::fprintf(stderr, "qlib %s: %s: cannot read: %s\n", verb, path.c_str(), error.c_str());
+        return false;
+    }
+    scan = scanLibrary(bytes);
+    return true;
+}
+
+void reportMalformed(const char* verb, const std::string& path, const LibraryScan& scan) {
+    std::fprintf(stderr, "qlib %s: %s: malformed library at offset %zu: %s\n", verb, path.c_str(), scan.problemOffset,
+                 scan.problem.c_str());
+}
+
+const ScannedEntry* findEntry(const LibraryScan& scan, const std::string& name) {
+    for (const ScannedEntry& entry : scan.entries)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+// The demo's reader on a library anywhere. It keeps the file name for reopening in 20 bytes, so a
+// longer path is opened here and handed over as /proc/self/fd/N, which reopens the same file.
+struct DemoLibrary {
+    LibraryFile library{};
+    int descriptor = -1;
+    bool open = false;
+
+    ~DemoLibrary() {
+        if (open) closeLibrary(library);
+        if (descriptor >= 0) ::close(descriptor);
+    }
+
+    // Fatal reports of the reader throw FatalReported.
+    bool openPath(const std::string& path) {
+        std::string name = path;
+        if (name.size() >= sizeof library.fileName) {
+            descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (descriptor < 0) return false;
+            name = "/proc/self/fd/" + std::to_string(descriptor);
+        }
+        openLibrary(library, name.c_str());
+        open = true;
+        return true;
+    }
+};
+
+struct PcxHeader {
+    bool present = false;
+    int width = 0, height = 0, planes = 0, bits = 0, bytesPerLine = 0;
+};
+
+PcxHeader readPcxHeader(const uint8_t* data, size_t length) {
+    PcxHeader header;
+    if (length < 128 || data[0] != 10) return header;
+    auto word = [&](size_t at) { return data[at] | data[at + 1] << 8; };
+    header.present = true;
+    header.width = word(8) - word(4) + 1;
+    header.height = word(10) - word(6) + 1;
+    header.bits = data[3];
+    header.planes = data[65];
+    header.bytesPerLine = word(66);
+    return header;
+}
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
+    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
+// ---- list ----------------------------------------------------------------------------------------
+
+int listLibrary(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) return std::fputs(listHelp, stdout), 0;
+    if (args.size() != 1) return usageError("list", "expects one library", listHelp);
+    std::vector<uint8_t> bytes;
+    LibraryScan scan;
+    if (!loadLibrary("list", args[0], bytes, scan)) return exitProblem;
+    for (const ScannedEntry& entry : scan.entries) {
+        std::string name = entry.name.empty() ? "\"\"" : printable(entry.name);
+        std::printf("%10zu %10u  %-19s  %s\n", entry.headerOffset, entry.length, name.c_str(),
+                    describeData(bytes.data() + entry.dataOffset, entry.length).c_str());
+    }
+    std::fflush(stdout);
+    if (!scan.problem.empty()) {
+        reportMalformed("list", args[0], scan);
+        return exitProblem;
+    }
+    return 0;
+}
+
+// ---- extract -------------------------------------------------------------------------------------
+
+int extractPng(const std::string& libraryPath, const std::string& name, const std::string& pngPath, int width,
+               int height, const uint8_t* data, size_t length) {
+    PcxHeader header = readPcxHeader(data, length);
+    if (header.present && (header.width > width || header.height > height))
+        std::fprintf(stderr, "qlib extract: note: %s is %dx%d, cut to the %dx%d texture\n", printable(name).c_str(),
+                     header.width, header.height, width, height);
+
+    Texture texture{};
+    try {
+        DemoLibrary demo;
+        if (!demo.openPath(libraryPath)) {
+            std::fprintf(stderr, "qlib extract: %s: cannot open: %s\n", libraryPath.c_str(), std::strerror(errno));
+            return exitProblem;
+        }
+        allocatePixels(texture, width, height);
+        loadPcx(demo.library, name.c_str(), texture.pixels.get(), width, height);
+        convertPixels(texture, 0);
+    } catch (const FatalReported&) {
+        std::fprintf(stderr, "qlib extract: %s: entry \"%s\": %s\n", libraryPath.c_str(), printable(name).c_str(),
+                     lastFatalText());
+        return exitProblem;
+    }
+
+    PngImage image;
+    image.width = width;
+    image.height = height;
+    image.rgba.assign(texture.pixels.get(), texture.pixels.get() + size_t(width) * size_t(height) * 4);
+    std::string error;
+    if (!writePng(pngPath, image, &error)) {
+        std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
+        return exitProblem;
+    }
+    return 0;
+}
+
+int extractEntry(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) return std::fputs(extractHelp, stdout), 0;
+    std::vector<std::string> positional;
+    std::string output, png, size;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string* value = arg == "-o" ? &output : arg == "--png" ? &png : arg == "--size" ? &size : nullptr;
+        if (value) {
+            if (i + 1 == args.size()) return usageError("extract", arg + " needs a value", extractHelp);
+            *value = args[++i];
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError("extract", "unknown option " + arg, extractHelp);
+        } else {
+            positional.push_back(arg);
+        }
+    }
+    if (positional.size() != 2) return usageError("extract", "expects a library and an entry name", extractHelp);
+    if (!output.empty() && !png.empty()) return usageError("extract", "-o and --png exclude each other", extractHelp);
+    if (!size.empty() && png.empty()) return usageError("extract", "--size goes with --png", extractHelp);
+    const std::string& libraryPath = positional[0];
+    const std::string& name = positional[1];
+
+    std::vector<uint8_t> bytes;
+    LibraryScan scan;
+    if (!loadLibrary("extract", libraryPath, bytes, scan)) return exitProblem;
+    const ScannedEntry* entry = findEntry(scan, name);
+    if (!entry) {
+        if (!scan.problem.empty())
+            reportMalformed("extract", libraryPath, scan);
+        else
+            std::fprintf(stderr, "qlib extract: %s: no entry named \"%s\"\n", libraryPath.c_str(),
+                         printable(name).c_str());
+        return exitProblem;
+    }
+    const uint8_t* data = bytes.data() + entry->dataOffset;
+
+    if (!png.empty()) {
+        int width, height;
+        demoTextureSize(name, width, height);
+        if (!size.empty() && !parseSize(size, width, height))
+            return usageError("extract", "--size wants WIDTHxHEIGHT, each 1 to 16384, not " + size, extractHelp);
+        return extractPng(libraryPath, name, png, width, height, data, entry->length);
+    }
+
+    bool toStdout = output.empty() || output == "-";
+    FILE* out = toStdout ? stdout : std::fopen(output.c_str(), "wb");
+    if (!out) {
+        std::fprintf(stderr, "qlib extract: %s: cannot create: %s\n", output.c_str(), std::strerror(errno));
+        return exitProblem;
+    }
+    bool ok = std::fwrite(data, 1, entry->length, out) == entry->length;
+    ok = (toStdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
+    if (!ok) {
+        std::fprintf(stderr, "qlib extract: %s: write failed\n", toStdout ? "standard output" : output.c_str());
+        return exitProblem;
+    }
+    return 0;
+}
+
+// ---- pack ----------------------------------------------------------------------------------------
+
+int packFiles(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) return std::fputs(packHelp, stdout), 0;
+    if (args.size() < 2) return usageError("pack", "expects a library and at least one file", packHelp);
+    const std::string& libraryPath = args[0];
+
+    std::vector<LibraryEntry> entries;
+    std::vector<std::string> sources;
+    for (size_t i = 1; i < args.size(); ++i) {
+        std::string path = args[i];
+        std::string name;
+        size_t equals = path.find('=');
+        // NAME=FILE only when NAME is a plain name: "dir/a=b" and "./a=b" stay file names.
+        if (equals != std::string::npos && equals > 0 && path.find('/') > equals) {
+            name = path.substr(0, equals);
+            path = path.substr(equals + 1);
+        } else {
+            name = baseName(path);
+        }
+        if (name.size() > 19) {
+            std::fprintf(stderr, "qlib pack: %s: entry name \"%s\" is %zu bytes long; at most 19 fit\n", path.c_str(),
+                         printable(name).c_str(), name.size());
+            return exitProblem;
+        }
+        for (size_t e = 0; e < entries.size(); ++e) {
+            if (entries[e].name == name) {
+                std::fprintf(stderr, "qlib pack: %s: entry name \"%s\" is already taken by %s\n", path.c_str(),
+                             printable(name).c_str(), sources[e].c_str());
+                return exitProblem;
+            }
+        }
+        LibraryEntry entry{name, {}};
+        std::string error;
+        if (!readWholeFile(path, entry.data, error)) {
+            std::fprintf(stderr, "qlib pack: %s: cannot read: %s\n", path.c_str(), error.c_str());
+            return exitProblem;
+        }
+        entries.push_back(std::move(entry));
+        sources.push_back(path);
+    }
+
+    std::string error;
+    if (!packLibrary(libraryPath, entries, &error)) {
+        std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
+        return exitProblem;
+    }
+    return 0;
+}
+
+// ---- check ---------------------------------------------------------------------------------------
+
+// A problem with one entry; empty when there is none.
+std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
+    int width, height;
+    demoTextureSize(entry.name, width, height);
+    PcxHeader header = readPcxHeader(data, entry.length);
+    try {
+        Texture texture{};
+        allocatePixels(texture, width, height);
+        loadPcx(demo.library, entry.name.c_str(), texture.pixels.get(), width, height);
+        convertPixels(texture, 0);
+    } catch (const FatalReported&) {
+        return std::string("the demo's decoder refuses it: ") + lastFatalText();
+    }
+    // The decoder accepted the header, so it was read whole.
+    if (header.width > width || header.height > height)
+        return "the picture is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+               ", larger than its " + std::to_string(width) + "x" + std::to_string(height) + " texture";
+    // A complete picture is decoded without reading past its entry.
+    FILE* file = demo.library.file;
+    long end = std::ftell(file);
+    if (std::feof(file) || end < 0 || size_t(end) > entry.dataOffset + entry.length)
+        return header.planes == 1 ? "picture data or palette cut short: decoding reads past the end of the entry"
+                                  : "picture data cut short: decoding reads past the end of the entry";
+    return "";
+}
+
+std::string checkScene(const ScannedEntry& entry, const uint8_t* data) {
+    if (entry.length < 6 || data[0] != 0x4D || data[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
+    uint32_t chunk = uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
+    if (chunk < 6 || chunk > entry.length)
+        return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " +
+               std::to_string(entry.length);
+    // HOOK (scene loader): once loadScene (scene/loader.h) is on main, load the entry into a fresh
+    // Scene here, with the scene loader's fatal reports caught like the library's.
+    return "";
+}
+
+int checkLibrary(const std::vector<std::string>& args) {
+    if (wantsHelp(args)) return std::fputs(checkHelp, stdout), 0;
+    if (args.empty()) return usageError("check", "expects a library", checkHelp);
+    const std::string& libraryPath = args[0];
+
+    std::vector<uint8_t> bytes;
+    LibraryScan scan;
+    if (!loadLibrary("check", libraryPath, bytes, scan)) return exitProblem;
+    if (!scan.problem.empty()) {
+        reportMalformed("check", libraryPath, scan);
+        return exitProblem;
+    }
+
+    std::vector<const ScannedEntry*> chosen;
+    if (args.size() == 1) {
+        for (const ScannedEntry& entry : scan.entries) chosen.push_back(&entry);
+    } else {
+        for (size_t i = 1; i < args.size(); ++i) {
+            const ScannedEntry* entry = findEntry(scan, args[i]);
+            if (!entry) {
+                std::fprintf(stderr, "qlib check: %s: no entry named \"%s\"\n", libraryPath.c_str(),
+                             printable(args[i]).c_str());
+                return exitProblem;
+            }
+            chosen.push_back(entry);
+        }
+    }
+
+    DemoLibrary demo;
+    try {
+        if (!demo.openPath(libraryPath)) {
+            std::fprintf(stderr, "qlib check: %s: cannot open: %s\n", libraryPath.c_str(), std::strerror(errno));
+            return exitProblem;
+        }
+    } catch (const FatalReported&) {
+        std::fprintf(stderr, "qlib check: %s: %s\n", libraryPath.c_str(), lastFatalText());
+        return exitProblem;
+    }
+
+    for (const ScannedEntry* entry : chosen) {
+        const uint8_t* data = bytes.data() + entry->dataOffset;
+        std::string problem;
+        try {
+            seekEntry(demo.library, entry->name.c_str());
+            long at = std::ftell(demo.library.file);
+            if (at != long(entry->dataOffset)) {
+                const ScannedEntry* first = findEntry(scan, entry->name);
+                problem = "never found: the lookup stops at the entry of the same name at offset " +
+                          std::to_string(first ? first->headerOffset : size_t(at));
+            }
+        } catch (const FatalReported&) {
+            problem = std::string("the demo's lookup fails: ") + lastFatalText();
+        }
+        PcxHeader header = readPcxHeader(data, entry->length);
+        if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
+            problem = checkPicture(demo, *entry, data);
+        if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(*entry, data);
+        if (!problem.empty()) {
+            std::fprintf(stderr, "qlib check: %s: entry \"%s\" at offset %zu: %s\n", libraryPath.c_str(),
+                         printable(entry->name).c_str(), entry->headerOffset, problem.c_str());
+            return exitProblem;
+        }
+    }
+    std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
+                chosen.size() == 1 ? "y" : "ies");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A tool reports on standard error, never in a dialog, and carries on after the demo's fatal
+    // reports to say which entry they were about.
+    setNoticeDialogs(false);
+    setExitStep(throwFatal);
+
+    if (argc < 2) {
+        std::fputs(mainHelp, stderr);
+        return exitUsage;
+    }
+    std::string verb = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
+    if (verb == "--help" || verb == "-h" || verb == "help") return std::fputs(mainHelp, stdout), 0;
+    if (verb == "list") return listLibrary(args);
+    if (verb == "extract") return extractEntry(args);
+    if (verb == "pack") return packFiles(args);
+    if (verb == "check") return checkLibrary(args);
+    std::fprintf(stderr, "qlib: unknown verb '%s'\n%s", verb.c_str(), mainHelp);
+    return exitUsage;
+}
