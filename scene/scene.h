@@ -138,3 +138,23 @@ struct Scene {
     Scene& operator=(const Scene&) = delete;
     ~Scene();  // releases every record, list and the frame range
 };
+
+// ---- Additions ------------------------------------------------------------------------------------
+// Each appends one record to its list (the pointer array grows by exactly one; earlier records stay
+// where they are) and returns it. Names are copied, cut to 15 characters.
+
+// Colours stay black and shading 2 until the material chunk's other sub-chunks fill them.
+Material& addMaterial(Scene& scene, const char* name);
+// Whole-number coordinates, stored as floats; tracks empty, up (0, 0, 0).
+Camera& addCamera(Scene& scene, const char* name, int32_t eyeX, int32_t eyeY, int32_t eyeZ, int32_t targetX,
+                  int32_t targetY, int32_t targetZ, int32_t fieldOfView);
+// Whole-number coordinates stored as floats; the bytes go to red, green and blue, alpha stays 255.
+Light& addLight(Scene& scene, const char* name, int32_t x, int32_t y, int32_t z, uint8_t red, uint8_t green,
+                uint8_t blue);
+Spotlight& addSpotlight(Scene& scene, const char* name, int32_t x, int32_t y, int32_t z, int32_t targetX,
+                        int32_t targetY, int32_t targetZ, uint8_t red, uint8_t green, uint8_t blue, float hotspot,
+                        float falloff);
+// The mesh the reader has finished building: the scene takes it over and counts it. While a triangle
+// mesh chunk is being read its mesh is owned by the reader, so that an error part-way through
+// releases it with everything else.
+void appendMesh(Scene& scene, Mesh* mesh);
