@@ -1,6 +1,8 @@
 // drawScene against the bare immediate-mode stream it issues: the same glBegin / glNormal3d /
 // glVertex3f calls for the same 5 000 faces, at 640 x 480 in the EGL context. The gap between the
 // two is what the renderer adds per mesh and per face (state set-up, pointer chasing, mode tests).
+// llvmpipe's timings wander with the machine's load; compare interleaved runs:
+//     render_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=20
 #include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
