@@ -51,6 +51,7 @@ bool decodeMusic(const char* path) {
     int error = 0;
     mpg123_handle* decoder = mpg123_new(nullptr, &error);
     if (!decoder) return false;
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);  // our own message says what failed
     mpg123_format_none(decoder);
     mpg123_format(decoder, levelSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     bool ok = mpg123_open(decoder, path) == MPG123_OK;
