@@ -12,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "render/render.h"
+#include "runtime/runtime.h"
 #include "scene/scene.h"
 
 namespace {
@@ -74,17 +75,6 @@ Scene* buildScene() {
 
 Scene* scene = nullptr;
 
-void setStandingState() {
-    glEnable(GL_DEPTH_TEST);
-    glLineWidth(1.0f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glClearColor(0, 0, 0, 0);
-}
-
 void drawSceneBench(benchmark::State& state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -133,7 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: no offscreen GL context\n");
         return 1;
     }
-    setStandingState();
+    setStandingGlState();
     scene = buildScene();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
