@@ -1,6 +1,8 @@
 // drawScene against the bare immediate-mode stream it issues: the same glBegin / glNormal3d /
 // glVertex3f calls for the same 5 000 faces, at 640 x 480 in the EGL context. The gap between the
 // two is what the renderer adds per mesh and per face (state set-up, pointer chasing, mode tests).
+// llvmpipe's timings wander with the machine's load; compare interleaved runs:
+//     render_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=20
 #include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +12,7 @@
 
 #include "platform/platform.h"
 #include "render/render.h"
+#include "runtime/runtime.h"
 #include "scene/scene.h"
 
 namespace {
@@ -72,17 +75,6 @@ Scene* buildScene() {
 
 Scene* scene = nullptr;
 
-void setStandingState() {
-    glEnable(GL_DEPTH_TEST);
-    glLineWidth(1.0f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glClearColor(0, 0, 0, 0);
-}
-
 void drawSceneBench(benchmark::State& state) {
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -131,7 +123,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "render_bench: no offscreen GL context\n");
         return 1;
     }
-    setStandingState();
+    setStandingGlState();
     scene = buildScene();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -9,24 +9,24 @@
 
 namespace {
 
-struct KeySpec {
+struct KeyData {
     uint32_t frame;
     Vector value, inTangent, outTangent;
     float easeTo = 0, easeFrom = 0;
 };
 
-void fillTrack(Track& track, const std::vector<KeySpec>& specs) {
+void fillTrack(Track& track, const std::vector<KeyData>& given) {
     delete[] track.keys;
-    track.keyCount = uint32_t(specs.size());
-    track.keys = new Key[specs.size()];
-    for (size_t i = 0; i < specs.size(); ++i) {
+    track.keyCount = uint32_t(given.size());
+    track.keys = new Key[given.size()];
+    for (size_t i = 0; i < given.size(); ++i) {
         Key key{};
-        key.frame = specs[i].frame;
-        key.value = specs[i].value;
-        key.inTangent = specs[i].inTangent;
-        key.outTangent = specs[i].outTangent;
-        key.easeTo = specs[i].easeTo;
-        key.easeFrom = specs[i].easeFrom;
+        key.frame = given[i].frame;
+        key.value = given[i].value;
+        key.inTangent = given[i].inTangent;
+        key.outTangent = given[i].outTangent;
+        key.easeTo = given[i].easeTo;
+        key.easeFrom = given[i].easeFrom;
         track.keys[i] = key;
     }
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/runtime.h"
+
 Material* addTestMaterial(Scene& scene, const char* name, int32_t shading, uint32_t diffuse, int32_t renderFlags) {
     auto* material = new Material;
     std::snprintf(material->name, nameLength, "%s", name);
@@ -96,14 +98,7 @@ Texture makeTexture(int32_t width, int32_t height, std::initializer_list<uint32_
 
 void SceneTest::SetUp() {
     GlTest::SetUp();
-    glEnable(GL_DEPTH_TEST);
-    glLineWidth(1.0f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    setStandingGlState();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
