@@ -675,7 +675,11 @@ ContentScene cityScene() {
     Random random{5};
     {
         ContentMesh& towers = addMesh(s, "towers", "ORANGE FLAT");
-        ContentMesh tops;
+        // roof rims, floor bands and masts as lines: the filled towers alone read as blocks; built
+        // aside and added after the towers, since adding a mesh moves the ones before it
+        ContentMesh roofs;
+        roofs.name = "roofs";
+        roofs.material = "GREEN FLAT";
         for (int i = -7; i <= 7; ++i) {
             for (int j = -6; j <= 6; ++j) {
                 float x = 105.0f * float(i), z = 105.0f * float(j);
@@ -684,8 +688,16 @@ ContentScene cityScene() {
                 if (nearPath(x, z, 42 + std::max(w, d))) continue;
                 // no floor: nobody looks at a tower from below
                 addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
+                auto band = [&](float y, float inset) {
+                    addPolyline(roofs, {{x - w - inset, y, z - d - inset}, {x + w + inset, y, z - d - inset},
+                                        {x + w + inset, y, z + d + inset}, {x - w - inset, y, z + d + inset}}, true);
+                };
+                band(h + 6, -5);
+                for (float y = 40; y < h - 20; y += 40) band(y, 1);
+                if (h > 180) addLine(roofs, {x, h, z}, {x, h + 60, z});
             }
         }
+        s.meshes.push_back(std::move(roofs));
     }
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
