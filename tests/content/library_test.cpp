@@ -108,6 +108,7 @@ TEST_F(GeneratedLibrary, EveryScenePassesThroughTheLoaderWithWhatItsPartNeeds) {
         EXPECT_GE(scene->meshCount, needs.minMeshes);
         EXPECT_GE(scene->lightCount, needs.minLights);
         for (const char* name : needs.materials) EXPECT_NE(materialNamed(*scene, name), nullptr) << name;
+        for (int i = 0; i < scene->materialCount; ++i) EXPECT_LT(std::strlen(scene->materials[i]->name), 16u);
         int faces = 0;
         for (int i = 0; i < scene->meshCount; ++i) {
             const Mesh& mesh = *scene->meshes[i];
