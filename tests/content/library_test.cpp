@@ -108,7 +108,6 @@ TEST_F(GeneratedLibrary, EveryScenePassesThroughTheLoaderWithWhatItsPartNeeds) {
         EXPECT_GE(scene->meshCount, needs.minMeshes);
         EXPECT_GE(scene->lightCount, needs.minLights);
         for (const char* name : needs.materials) EXPECT_NE(materialNamed(*scene, name), nullptr) << name;
-        for (int i = 0; i < scene->materialCount; ++i) EXPECT_LT(std::strlen(scene->materials[i]->name), 16u);
         int faces = 0;
         for (int i = 0; i < scene->meshCount; ++i) {
             const Mesh& mesh = *scene->meshes[i];
@@ -116,11 +115,20 @@ TEST_F(GeneratedLibrary, EveryScenePassesThroughTheLoaderWithWhatItsPartNeeds) {
             // the renderer draws a mesh with its first face's material, unchecked
             ASSERT_GT(mesh.faceCount, 0);
             ASSERT_NE(mesh.faces[0].material, nullptr);
-            EXPECT_LT(std::strlen(mesh.name), 16u);
             if (i != needs.hidden) faces += mesh.faceCount;
         }
         // immediate mode on a software renderer, twice a frame in most parts; culled faces count
         EXPECT_LT(faces, 8000);
+    }
+}
+
+TEST(ContentScenes, NamesFitTheReadersFifteenCharacters) {
+    // the reader cuts longer names, and a cut material name no longer matches its faces' groups
+    for (const ContentScene& scene : buildScenes()) {
+        for (const ContentMesh& mesh : scene.meshes) EXPECT_LE(mesh.name.size(), 15u) << scene.entry;
+        for (const ContentMaterial& material : scene.materials) EXPECT_LE(material.name.size(), 15u) << scene.entry;
+        for (const ContentLight& light : scene.lights) EXPECT_LE(light.name.size(), 15u) << scene.entry;
+        for (const ContentCamera& camera : scene.cameras) EXPECT_LE(camera.name.size(), 15u) << scene.entry;
     }
 }
 
