@@ -7,8 +7,16 @@
 
 #include "scene/scene.h"
 
+// Lights past GL_MAX_LIGHTS are skipped. A visible mesh without faces (or whose first face has no
+// material) draws nothing and changes no state.
 void drawScene(Scene& scene);
 
+// Seam correction of one face's three texture coordinates (u or v): when they span more than 0.8,
+// the values below 0.5 move up by the span's ceiling, so a face across a wrap-around mapping's
+// seam gets continuous coordinates that texture repetition maps correctly.
+void correctSeam(float values[3]);
+
 void applyLight(int32_t index, float x, float y, float z, Colour colour);
+// A spotlight on its own target gets the direction (0, 0, -1).
 void applySpotlight(int32_t index, float x, float y, float z, float targetX, float targetY, float targetZ,
                     Colour colour);

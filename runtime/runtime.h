@@ -14,6 +14,10 @@ extern LibraryFile* dataLibrary;  // the one library reader, made by initGlState
 extern int32_t stepIndex;       // 0..26: even = load the next part, odd = draw it, 26 = exit
 
 void initGlState();
+// The GL state that holds for the whole demo (depth test, colour material, lighting, clockwise
+// front faces, back faces culled, line width 1, black clear colour); initGlState's first half,
+// for the offscreen runners, tests and benchmarks that bring their own context.
+void setStandingGlState();
 void onKey(unsigned char key, int x, int y);
 void onMouse(int button, int state, int x, int y);
 void startFrameRate();

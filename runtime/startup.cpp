@@ -9,7 +9,6 @@
 #include "runtime/runtime.h"
 
 int32_t fullScreen = 1;
-LibraryFile* dataLibrary = nullptr;
 
 namespace {
 
@@ -33,19 +32,6 @@ void glutFailed(const char* format, va_list arguments) {
 }
 
 }  // namespace
-
-void initGlState() {
-    glEnable(GL_DEPTH_TEST);
-    glLineWidth(1.0f);
-    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
-    glEnable(GL_LIGHTING);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    glFrontFace(GL_CW);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    dataLibrary = new LibraryFile{};  // filled by its first openLibrary
-}
 
 void runDemo(int argc, char** argv) {
     CommandLine options = readCommandLine(argc, argv);
