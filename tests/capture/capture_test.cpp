@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <ostream>
 
 #include "runtime/capture.h"
 #include "runtime/frame_folder.h"
@@ -132,6 +133,8 @@ struct Container {
     const char* audio;
 };
 
+void PrintTo(const Container& c, std::ostream* out) { *out << c.file << (c.lossless ? " lossless" : ""); }
+
 class VideoCapture : public CaptureTest, public ::testing::WithParamInterface<Container> {};
 
 TEST_P(VideoCapture, HasBothStreamsWithEveryFrameOfTheSpan) {
@@ -183,6 +186,8 @@ struct BadOutput {
     bool noFfmpeg;
     int width;
 };
+
+void PrintTo(const BadOutput& c, std::ostream* out) { *out << c.output << ": " << c.message; }
 
 class OutputErrors : public CaptureTest, public ::testing::WithParamInterface<BadOutput> {};
 

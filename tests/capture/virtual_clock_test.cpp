@@ -2,6 +2,8 @@
 // computed from the frame number, spans counted in frames.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "runtime/virtual_clock.h"
 
 namespace {
@@ -12,6 +14,8 @@ struct RateText {
     int64_t numerator;
     int64_t denominator;
 };
+
+void PrintTo(const RateText& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class RateParsing : public ::testing::TestWithParam<RateText> {};
 
@@ -77,6 +81,10 @@ struct Span {
     int64_t toMs;
     int64_t frames;
 };
+
+void PrintTo(const Span& c, std::ostream* out) {
+    *out << c.rate.numerator << "/" << c.rate.denominator << " fps, " << c.fromMs << " to " << c.toMs << " ms";
+}
 
 class SpanFrames : public ::testing::TestWithParam<Span> {};
 
