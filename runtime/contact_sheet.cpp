@@ -89,9 +89,9 @@ void paste(Canvas& canvas, const std::vector<uint8_t>& rgb, int width, int heigh
 }
 
 std::string minutesText(double seconds) {
-    int tenths = int(seconds * 10 + 0.5);
+    int hundredths = int(seconds * 100 + 0.5);
     char text[32];
-    std::snprintf(text, sizeof text, "%d:%02d.%d", tenths / 600, (tenths / 10) % 60, tenths % 10);
+    std::snprintf(text, sizeof text, "%d:%02d.%02d", hundredths / 6000, (hundredths / 100) % 60, hundredths % 100);
     return text;
 }
 

@@ -228,7 +228,9 @@ std::vector<std::string> encoderArguments(const VideoEncoder& encoder) {
     std::string video = codecs.video;
     if (video == "libx264") {
         // 4:2:0 for players, converted and tagged as BT.709 so that colours do not shift with size.
-        add({"-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709",
+        // x264's "fast": beside a 640 x 480 demo the slower presets only cost time (the file is
+        // hardly smaller at this quality), and the encoder would fall behind the renderer.
+        add({"-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709",
              "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
     } else if (video == "libx264rgb") {
         add({"-preset", "medium", "-qp", "0", "-pix_fmt", "rgb24"});
