@@ -29,11 +29,17 @@ void timelineStep();
 struct CommandLine {
     bool windowed = false;
     bool noDialog = false;  // --no-dialog: fatal reports on standard error only
+    bool check = false;     // --check: checkLibrary instead of playing
 };
 
 // --help prints the usage on standard output and ends the process with 0; an argument that starts
 // with "--" and is no option prints it on standard error and ends it with 2.
 CommandLine readCommandLine(int argc, char** argv);
+
+// --check: every load step of the demo in order, on an offscreen GL context (the textures are
+// uploaded as in play), without a window, music or display mode; fatal reports on standard error
+// only. Ends the process: 0 when every step loads, else the code of the step's fatal report.
+[[noreturn]] void checkLibrary();
 
 // The program: start-up in its fixed order, then GLUT's main loop, which never returns.
 [[noreturn]] void runDemo(int argc, char** argv);

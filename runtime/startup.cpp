@@ -25,6 +25,7 @@ void glutFailed(const char* format, va_list arguments) {
 
 void runDemo(int argc, char** argv) {
     CommandLine options = readCommandLine(argc, argv);
+    if (options.check) checkLibrary();
     watchTerminationSignals();
     setNoticeDialogs(!options.noDialog);
 
