@@ -16,6 +16,7 @@
 #include "tests/support/music_files.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tests/support/x11.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
@@ -90,6 +91,17 @@ TEST_F(WholeProgram, ALibraryWithEveryEntryLoadsAtEveryStep) {
     ProcessResult previewed = preview();
     EXPECT_EQ(previewed.exitCode, 0) << previewed.err;
     EXPECT_EQ(linesOf(previewed.out), 13) << previewed.out;
+}
+
+// The library the build generates, through every load step.
+TEST_F(WholeProgram, TheGeneratedLibraryLoadsAtEveryStep) {
+    const std::string generated = std::string(QUARZEL_BUILD_DIR) + "/3d";
+    std::vector<uint8_t> bytes = readFileBytes(generated);
+    if (bytes.empty()) GTEST_SKIP() << "no generated library " << generated;
+    writeLibraryBytes(bytes);
+    ProcessResult checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "3d: every load step of the 13 parts loads\n");
 }
 
 // ---- Each entry removed in turn -----------------------------------------------------------------
