@@ -10,13 +10,16 @@
 namespace {
 
 const char usage[] =
-    "usage: quarzel [-w] [--no-dialog] [--help]\n"
+    "usage: quarzel [-w] [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
     "Plays the demo full screen at 640 x 480 from the current folder, which must hold the data\n"
     "library \"3d\" and the music \"tidemoss.mp3\". Any argument plays it in a 640 x 480 window.\n"
     "  -w           play in a window (any argument does)\n"
     "  --no-dialog  play in a window and report errors on standard error only, with no message box\n"
+    "  --check      read every scene and picture the demo loads from \"3d\", in the order its load\n"
+    "               steps read them, without a window or music; report the first problem as the\n"
+    "               demo would, with its exit code, or say that all of them load\n"
     "  --help       print this help and exit\n"
     "Escape or a mouse button ends the demo; r prints the demo time in tenths of a second.\n"
     "\n"
@@ -109,7 +112,7 @@ CommandLine readCommandLine(int argc, char** argv) {
             options.noDialog = true;
         } else if (optionValue(argc, argv, i, "--capture", value) || optionValue(argc, argv, i, "--stills", value)) {
             RunMode mode = argument[2] == 'c' ? RunMode::capture : RunMode::stills;
-            if (options.mode != RunMode::play) refuse("give one of --capture and --stills, once");
+            if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
             if (*value == '\0') refuse(std::string(mode == RunMode::capture ? "--capture" : "--stills") + " needs a file or folder name");
             options.mode = mode;
             options.capture.output = value;
@@ -130,13 +133,16 @@ CommandLine readCommandLine(int argc, char** argv) {
         } else if (std::strcmp(argument, "--lossless") == 0) {
             options.capture.lossless = true;
             spanOrLossless = true;
+        } else if (std::strcmp(argument, "--check") == 0) {
+            if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
+            options.mode = RunMode::check;
         } else if (std::strncmp(argument, "--", 2) == 0) {
             // A mistyped option must not quietly start the demo.
             std::fprintf(stderr, "quarzel: unknown option %s\n%s", argument, usage);
             endProcess(2);
         }
     }
-    if (rateOrSize && options.mode == RunMode::play) refuse("--fps and --size go with --capture or --stills");
+    if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
     if (spanOrLossless && options.mode != RunMode::capture) refuse("--from, --to and --lossless go with --capture");
     return options;
 }

@@ -35,6 +35,7 @@ void glutFailed(const char* format, va_list arguments) {
 
 void runDemo(int argc, char** argv) {
     CommandLine options = readCommandLine(argc, argv);
+    if (options.mode == RunMode::check) checkLibrary();
     if (options.mode != RunMode::play) runOffline(options);
     watchTerminationSignals();
     setNoticeDialogs(!options.noDialog);
