@@ -19,5 +19,7 @@ void setStandingGlState() {
 
 void initGlState() {
     setStandingGlState();
-    dataLibrary = new LibraryFile{};  // filled by its first openLibrary
+    // Made once per process and filled by its first openLibrary. Offscreen runs (captures, checks,
+    // tests) may start the demo again in the same process; they reuse the reader.
+    if (!dataLibrary) dataLibrary = new LibraryFile{};
 }
