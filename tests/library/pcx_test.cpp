@@ -116,12 +116,12 @@ TEST(PcxDecoder, RunsAcrossLineAndPlaneEndsLandWhereAByteByByteReadingPutsThem) 
     }
 }
 
-// The rule on a few bytes: a run of 3 over a 2-wide line, and a run of 4 over one line of three
-// 1-byte planes.
+// The rule on a few bytes: a run of 3 over a 2-wide line (then an empty run, whose value byte is
+// read and written nowhere), and a run of 4 over one line of three 1-byte planes.
 TEST(PcxDecoder, HandMadeRunsCrossingALineAndPlanes) {
     Picture two = makePicture(2, 2);
     std::vector<uint8_t> pcx = headerOf(indexed(two));
-    pcx.insert(pcx.end(), {0xC3, 5, 7, 12});
+    pcx.insert(pcx.end(), {0xC3, 5, 0xC0, 9, 7, 12});
     pcx.insert(pcx.end(), two.palette.begin(), two.palette.end());
     std::vector<uint8_t> pixels = decode(pcx, 2, 2);
     const uint8_t wantIndices[4] = {5, 5, 5, 7};

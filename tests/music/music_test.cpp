@@ -51,7 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"OneSecond", 5000, 6000, 10.0f},
                       ClockCase{"LastPartEnds", 5000, 5000 + 226900, 2269.0f},
                       // The timer wraps after 49.7 days; the difference stays right across it.
-                      ClockCase{"AcrossTheTimerWrap", 0xFFFFFF38u, 800, 10.0f}),
+                      ClockCase{"AcrossTheTimerWrap", 0xFFFFFF38u, 800, 10.0f},
+                      // The audio thread may restart the clock between the reading of the timer and
+                      // that of the start: a start just ahead reads as a little before 0, not 49 days.
+                      ClockCase{"StartJustAhead", 5000, 4990, -0.1f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicClock, DemoTimeMovesOnlyAtSampleSync) {

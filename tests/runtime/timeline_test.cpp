@@ -190,6 +190,13 @@ TEST_F(Timeline, FrameRateLineReportsFramesPerSecondSinceStartFrameRate) {
     EXPECT_NEAR(fpsOf(ending.out), 50.0, 1.0) << ending.out;
 }
 
+TEST_F(Timeline, TheFrameProductIsA32BitInteger) {
+    startFrameRate();
+    frameRateStart -= 1000;
+    frameCount = 3000000;  // times 1000 wraps past 2^31
+    EXPECT_NEAR(frameRate(), (3000000000.0 - 4294967296.0) / 1000.0, 13000.0);
+}
+
 TEST_F(Timeline, EndingBeforePartOneLoadedReportsZeroFramesPerSecond) {
     EXPECT_EQ(frameRate(), 0.0);
     stepIndex = 26;

@@ -1,0 +1,65 @@
+// What the generator makes: the thirteen scenes and twelve pictures of the data library "3d", in
+// the order the demo asks for them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/content/geometry.h"
+#include "tools/content/picture.h"
+
+struct ContentColour {
+    uint8_t red, green, blue;
+};
+
+// File shading: 1 flat, 2 Gouraud; wire marks a wire-frame material.
+struct ContentMaterial {
+    std::string name;
+    ContentColour diffuse, ambient, specular;
+    uint16_t shading = 1;
+    bool wire = false;
+};
+
+struct ContentLight {
+    std::string name;
+    Point position;  // scene axes; the loader keeps whole numbers only
+    ContentColour colour;
+};
+
+struct ContentKey {
+    int frame;
+    Point value;  // scene axes
+};
+
+struct ContentCamera {
+    std::string name;
+    Point eye, target;  // scene axes, whole numbers
+    std::vector<ContentKey> eyeKeys, targetKeys;  // key-frame flight; empty for a still camera
+};
+
+struct ContentScene {
+    std::string entry;  // library entry name
+    std::vector<ContentMaterial> materials;
+    std::vector<ContentMesh> meshes;
+    std::vector<ContentLight> lights;
+    std::vector<ContentCamera> cameras;
+    int frameStart = 0, frameEnd = 0;  // written when a camera has keys
+};
+
+struct ContentPicture {
+    std::string entry;
+    Canvas canvas;
+};
+
+// Scene axes (x, y up, z) to the file's (x, y, z up): the loader turns (x, y, z) into (x, -z, y).
+inline Point toFileAxes(Point p) { return {p.x, p.z, -p.y}; }
+
+std::vector<ContentScene> buildScenes();
+std::vector<ContentPicture> buildPictures();
+// One of each, by entry name; exits on an unknown name.
+ContentScene buildScene(const std::string& entry);
+ContentPicture buildPicture(const std::string& entry);
+
+// The library's entries in the order the demo's load steps ask for them.
+const std::vector<std::string>& libraryOrder();

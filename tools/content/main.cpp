@@ -1,0 +1,75 @@
+// qcontent: generates the demo's data library "3d": twelve .3ds scenes and twelve PCX pictures,
+// packed in the order the demo's load steps ask for them. Run by the build.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/content/content.h"
+#include "tools/content/write.h"
+#include "tools/library_writer/library_writer.h"
+#include "tools/png/png_file.h"
+
+namespace {
+
+void usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: qcontent [--png FOLDER] LIBRARY\n"
+                 "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
+                 "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
+                 "  --stats       print each scene's meshes, vertices and faces\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string output, pngFolder;
+    bool stats = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            usage(stdout);
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--stats")) {
+            stats = true;
+        } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
+            pngFolder = argv[++i];
+        } else if (argv[i][0] == '-' || !output.empty()) {
+            usage(stderr);
+            return 2;
+        } else {
+            output = argv[i];
+        }
+    }
+    if (output.empty()) {
+        usage(stderr);
+        return 2;
+    }
+    std::vector<LibraryEntry> entries = contentEntries();
+    if (stats) {
+        // faces include the culled copies: every one is sent to GL each pass
+        for (const ContentScene& scene : buildScenes()) {
+            size_t vertices = 0, faces = 0;
+            for (const ContentMesh& mesh : scene.meshes) vertices += mesh.positions.size(), faces += mesh.faces.size();
+            std::printf("%-10s %3zu meshes %6zu vertices %6zu faces\n", scene.entry.c_str(), scene.meshes.size(),
+                        vertices, faces);
+        }
+    }
+    if (!pngFolder.empty()) {
+        for (const ContentPicture& picture : buildPictures()) {
+            PngImage image = pictureImage(picture);
+            std::string error;
+            if (!writePng(pngFolder + "/" + picture.entry + ".png", image, &error)) {
+                std::fprintf(stderr, "qcontent: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    }
+    std::string error;
+    if (!packLibrary(output, entries, &error)) {
+        std::fprintf(stderr, "qcontent: %s\n", error.c_str());
+        return 1;
+    }
+    closeFonts();
+    return 0;
+}

@@ -1,0 +1,973 @@
+// The thirteen scenes. Each is laid out for the camera motion, mesh motion, fog and material
+// restyling of the demo part that draws it; the comments say which facts of the part decide the
+// layout. Positions are in scene axes: y is up, the demo's cameras mostly look along -z.
+//
+// Lighting: a draw step that resets the model-view matrix before its overlays places the next
+// frame's first-pass lights in eye space, so a light "following the camera" at eye position (x, y, z)
+// shines from (x, y, z) relative to the viewer: from behind the viewer when z is positive. Scenes lit
+// by their file lights in such parts carry lights meant as eye-space positions (above and behind
+// the viewer); part 8, which never resets the matrix, sees its lights near their world positions.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/content/content.h"
+
+namespace {
+
+constexpr float pi = 3.14159265358979f;
+
+ContentMaterial material(const char* name, uint8_t r, uint8_t g, uint8_t b, uint16_t shading = 1, bool wire = false) {
+    ContentMaterial m;
+    m.name = name;
+    m.diffuse = {r, g, b};
+    m.ambient = {uint8_t(r / 4), uint8_t(g / 4), uint8_t(b / 4)};
+    m.specular = {100, 100, 100};
+    m.shading = shading;
+    m.wire = wire;
+    return m;
+}
+
+ContentMesh& addMesh(ContentScene& scene, const char* name, const char* materialName) {
+    ContentMesh& mesh = scene.meshes.emplace_back();
+    mesh.name = name;
+    mesh.material = materialName;
+    return mesh;
+}
+
+void addLight(ContentScene& scene, const char* name, float x, float y, float z, uint8_t r, uint8_t g, uint8_t b) {
+    scene.lights.push_back({name, {x, y, z}, {r, g, b}});
+}
+
+ContentCamera& addCamera(ContentScene& scene, const char* name, Point eye, Point target) {
+    ContentCamera& camera = scene.cameras.emplace_back();
+    camera.name = name;
+    camera.eye = eye;
+    camera.target = target;
+    return camera;
+}
+
+// Deterministic pseudo-random numbers for layouts (the same sources give the same bytes).
+struct Random {
+    uint32_t state;
+    float next() {
+        state = state * 1664525u + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    }
+    float range(float lo, float hi) { return lo + (hi - lo) * next(); }
+};
+
+// A wire lattice tower: four corner posts and cross bracing, for meshes only ever drawn as lines.
+void addLatticeTower(ContentMesh& mesh, Point base, float width, float height, int storeys) {
+    float h = width / 2;
+    Point corner[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    for (auto& c : corner) addLine(mesh, base + c, base + c + Point{0, height, 0});
+    for (int s = 0; s <= storeys; ++s) {
+        float y = height * float(s) / float(storeys);
+        std::vector<Point> ring;
+        for (auto& c : corner) ring.push_back(base + c + Point{0, y, 0});
+        addPolyline(mesh, ring, true);
+        if (s < storeys) {
+            float y1 = height * float(s + 1) / float(storeys);
+            for (int k = 0; k < 4; ++k) {
+                Point a = corner[k], b = corner[(k + 1) % 4];
+                addLine(mesh, base + a + Point{0, y, 0}, base + b + Point{0, y1, 0});
+            }
+        }
+    }
+}
+
+// A wire sphere of latitude and longitude circles.
+void addWireGlobe(ContentMesh& mesh, Point centre, float radius, int latitudes, int longitudes, int steps) {
+    for (int j = 1; j < latitudes; ++j) {
+        float phi = pi * float(j) / float(latitudes);
+        std::vector<Point> ring;
+        for (int i = 0; i < steps; ++i) {
+            float a = 2 * pi * float(i) / float(steps);
+            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), -radius * std::cos(phi),
+                                          radius * std::sin(phi) * std::sin(a)});
+        }
+        addPolyline(mesh, ring, true);
+    }
+    for (int i = 0; i < longitudes; ++i) {
+        float a = pi * float(i) / float(longitudes);
+        std::vector<Point> ring;
+        for (int j = 0; j < steps; ++j) {
+            float phi = 2 * pi * float(j) / float(steps);
+            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), radius * std::cos(phi),
+                                          radius * std::sin(phi) * std::sin(a)});
+        }
+        addPolyline(mesh, ring, true);
+    }
+}
+
+std::vector<Point> circle(Point centre, float radius, int steps, int plane = 1) {
+    std::vector<Point> ring;
+    for (int i = 0; i < steps; ++i) {
+        float a = 2 * pi * float(i) / float(steps);
+        float c = radius * std::cos(a), s = radius * std::sin(a);
+        ring.push_back(centre + (plane == 1 ? Point{c, 0, s} : plane == 2 ? Point{c, s, 0} : Point{0, c, s}));
+    }
+    return ring;
+}
+
+// ---- test.3ds: part 1 -------------------------------------------------------------------------
+// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a sculpture at the
+// origin. Mesh 3 never shows. Meshes 4 to 23 appear one per beat, twenty beats: an avenue of
+// pillars into the white fog, near to far, left and right in turn. The camera's height swings by
+// 80 either way, so the avenue is read from below and from above. The overlay takes the colour of
+// the last mesh drawn: the sculpture ends in white wire, and the pillars alternate green solids and
+// white lattices, so the title flashes between white and green on the beat.
+ContentScene testScene() {
+    ContentScene s;
+    s.entry = "test.3ds";
+    s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
+                   material("WHITE WIRE", 255, 255, 255, 1, true)};
+    {
+        ContentMesh& cage = addMesh(s, "cage", "BLACK WIRE");
+        addWireGlobe(cage, {0, 50, 0}, 210, 10, 10, 48);
+    }
+    {
+        ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
+        // a tall faceted crystal: a lathe of few sides
+        Profile p{{0, 80, 105, 80, 0}, {-150, -70, 60, 190, 260}};
+        addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
+    }
+    {
+        ContentMesh& orbit = addMesh(s, "orbit", "WHITE WIRE");
+        for (int k = 0; k < 3; ++k) {
+            std::vector<Point> ring = circle({0, 0, 0}, 260 + 18.0f * float(k), 96);
+            for (Point& p : ring) {
+                // tilted rings, each turned a little further
+                float tilt = 0.35f + 0.22f * float(k);
+                p = {p.x, p.z * std::sin(tilt) + 50, p.z * std::cos(tilt)};
+            }
+            addPolyline(orbit, ring, true);
+        }
+    }
+    {
+        ContentMesh& unused = addMesh(s, "unused", "WHITE WIRE");
+        addLine(unused, {0, 0, 0}, {0, 1, 0});
+    }
+    const float ground = -230;
+    for (int i = 0; i < 20; ++i) {
+        int pair = i / 2;
+        float side = i % 2 ? 1.0f : -1.0f;
+        float z = 110 - 125.0f * float(pair);
+        float x = side * (250 + 14.0f * float(pair));
+        float height = 300 + 45.0f * float((pair * 3) % 4);
+        char name[16];
+        std::snprintf(name, sizeof name, "pillar%02d", i);
+        bool solid = i % 2 == 0;
+        ContentMesh& m = addMesh(s, name, solid ? "GREEN FLAT" : "WHITE WIRE");
+        if (solid) {
+            addBevelledBox(m, {x - 30, ground, z - 30}, {x + 30, ground + height, z + 30}, 11);
+            addPolyhedron(m, {x, ground + height + 46, z}, 30, 1);
+        } else {
+            addLatticeTower(m, {x, ground, z}, 56, height + 60, 7);
+        }
+    }
+    addLight(s, "key", 0, 160, 260, 255, 250, 235);
+    addLight(s, "rim", -320, 40, 120, 255, 170, 110);
+    addCamera(s, "camera", {0, 0, 330}, {0, 40, 0});
+    return s;
+}
+
+// ---- stil.3ds: part 2 -------------------------------------------------------------------------
+// Mesh 0 is rebuilt every frame as field x (the template's vertex relative to its centre), the
+// field 0 to 3.825: a sphere whose vertices the plasma pushes in and out. Single pole vertices and a
+// mapping folded at the seam keep the body closed whatever the field. Its centre is the origin so
+// that the 1.2 shell, scaled about the origin, stays concentric. The camera stands still with the
+// first light on it; depth testing is off, so only the near side (the front faces) shows.
+ContentScene stilScene() {
+    ContentScene s;
+    s.entry = "stil.3ds";
+    s.materials = {material("ORANGE FLAT", 255, 125, 0)};
+    ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
+    addSphere(body, {0, 0, 0}, 46, 22, 30, true);
+    ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
+    addSphere(shape, {0, 0, 0}, 46, 22, 30, true);
+    // With depth testing off, the inner sides of far lobes show through; their normals point away
+    // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
+    // position), so a light behind the body lights those sides in red instead of leaving them black.
+    addLight(s, "eye", 0, 30, 250, 255, 255, 255);
+    addLight(s, "behind", 0, 60, -300, 255, 50, 30);
+    addCamera(s, "camera", {0, 30, 250}, {0, 0, 0});
+    return s;
+}
+
+// ---- rum.3ds: part 3 ---------------------------------------------------------------------------
+// Everything is drawn as lines: "GREEN FLAT" adds grey, "WHITE WIRE" darkens. The eye stands in a
+// long vaulted hall and sways 50 sideways and 35 back and forth; the target lies far down the hall,
+// so the arches slide against each other. The last mesh is white wire, so the strips are tinted
+// its lighter grey.
+std::vector<Point> pointedArch(float x0, float x1, float spring, float apex, float z, int steps) {
+    // two circular arcs meeting at the apex
+    std::vector<Point> points;
+    float half = (x1 - x0) / 2, mid = (x0 + x1) / 2;
+    float rise = apex - spring;
+    // radius of the arcs through the springing point and the apex, centred on the springing line
+    float r = (half * half + rise * rise) / (2 * half);
+    for (int i = 0; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        float x = x0 + t * half;  // left arc from the left springing point to the apex
+        float dx = x - (x0 + r);
+        float y = spring + std::sqrt(std::max(0.0f, r * r - dx * dx));
+        points.push_back({x, y, z});
+    }
+    for (int i = steps - 1; i >= 0; --i) {
+        Point p = points[size_t(i)];
+        points.push_back({2 * mid - p.x, p.y, z});
+    }
+    return points;
+}
+
+ContentScene rumScene() {
+    ContentScene s;
+    s.entry = "rum.3ds";
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true)};
+    const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
+    const int bays = 16;
+    const float bay = 90, zStart = 220;
+    {
+        // floor: a grid of stone joints, bright lines
+        ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
+        float z1 = zStart - bay * bays;
+        for (int i = 0; i <= 12; ++i) {
+            float x = -halfWidth + 2 * halfWidth * float(i) / 12;
+            addLine(floor, {x, floorY, zStart}, {x, floorY, z1});
+        }
+        for (int j = 0; j <= bays * 2; ++j) {
+            float z = zStart - bay * 0.5f * float(j);
+            addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
+        }
+    }
+    {
+        // arches across the nave, one per bay, doubled for depth
+        ContentMesh& arches = addMesh(s, "arches", "GREEN FLAT");
+        for (int b = 0; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
+            addPolyline(arches, pointedArch(-halfWidth, halfWidth, spring, apex, z, 10), false);
+            addPolyline(arches, pointedArch(-halfWidth + 14, halfWidth - 14, spring, apex - 18, z, 10), false);
+        }
+        // ridge and the two springing lines along the hall
+        float z1 = zStart - bay * bays;
+        addLine(arches, {0, apex, zStart}, {0, apex, z1});
+        addLine(arches, {-halfWidth, spring, zStart}, {-halfWidth, spring, z1});
+        addLine(arches, {halfWidth, spring, zStart}, {halfWidth, spring, z1});
+    }
+    {
+        // diagonal vault ribs: dark lines crossing each bay
+        ContentMesh& ribs = addMesh(s, "ribs", "WHITE WIRE");
+        for (int b = 0; b < bays; ++b) {
+            float z0 = zStart - bay * float(b), z1 = z0 - bay;
+            for (int side = -1; side <= 1; side += 2) {
+                std::vector<Point> rib;
+                for (int i = 0; i <= 12; ++i) {
+                    float t = float(i) / 12;
+                    float x = side * halfWidth * (1 - 2 * t);
+                    float z = z0 + (z1 - z0) * t;
+                    float y = spring + (apex - spring) * std::sin(pi * t);
+                    rib.push_back({x, y, z});
+                }
+                addPolyline(ribs, rib, false);
+            }
+        }
+    }
+    {
+        // clustered columns at every bay on both sides
+        ContentMesh& columns = addMesh(s, "columns", "WHITE WIRE");
+        for (int b = 0; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
+            for (int side = -1; side <= 1; side += 2) {
+                float x = side * halfWidth;
+                for (int k = 0; k < 3; ++k) {
+                    float dx = (float(k) - 1) * 7;
+                    addLine(columns, {x + dx, floorY, z}, {x + dx, spring, z});
+                }
+                addPolyline(columns, circle({x, floorY + 12, z}, 16, 8), true);
+                addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
+            }
+        }
+    }
+    {
+        // the aisles behind the columns: lower arcades, darker
+        ContentMesh& aisles = addMesh(s, "aisles", "WHITE WIRE");
+        for (int side = -1; side <= 1; side += 2) {
+            for (int b = 0; b < bays; ++b) {
+                float z0 = zStart - bay * float(b), z1 = z0 - bay;
+                std::vector<Point> arc;
+                for (int i = 0; i <= 10; ++i) {
+                    float t = float(i) / 10;
+                    arc.push_back({side * (halfWidth + 70), floorY + 140 + 40 * std::sin(pi * t), z0 + (z1 - z0) * t});
+                }
+                addPolyline(aisles, arc, false);
+                addLine(aisles, {side * (halfWidth + 70), floorY, z0}, {side * (halfWidth + 70), floorY + 140, z0});
+            }
+        }
+    }
+    addLight(s, "eye", 0, 60, 0, 255, 255, 255);
+    addLight(s, "side", 0, 200, 100, 255, 200, 150);
+    addCamera(s, "camera", {0, 40, 0}, {0, 90, -600});
+    return s;
+}
+
+// ---- rum2.3ds: parts 4 and 12 -------------------------------------------------------------------
+// Meshes 0 to 5 stand still; 6 and up fly about the origin on sines of 500, 400 and 700, so their
+// file centres sit near the origin. The eye sways near the origin at heights 20 to 150, first
+// looking down the hall, then (cuts at 46 s and 52 s, and all of part 12) down at (40, 40, -10): a
+// floor rose and an altar are centred there. Lines: the floor in bright grey, the hall in dark;
+// the flying bodies are lit blue solids drawn additively, and the last of them tints the strips.
+ContentScene rum2Scene() {
+    ContentScene s;
+    s.entry = "rum2.3ds";
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("BLUE FLAT", 100, 140, 200),
+                   material("WHITE WIRE", 155, 155, 155, 1, true)};
+    const Point rose{40, 0, -10};
+    {
+        ContentMesh& floor = addMesh(s, "rose", "GREEN FLAT");
+        for (int k = 1; k <= 7; ++k) addPolyline(floor, circle(rose, 34.0f * float(k), 12 + 8 * k), true);
+        for (int i = 0; i < 24; ++i) {
+            float a = 2 * pi * float(i) / 24;
+            float r0 = i % 2 ? 68.0f : 34.0f;
+            addLine(floor, rose + Point{r0 * std::cos(a), 0, r0 * std::sin(a)},
+                    rose + Point{238 * std::cos(a), 0, 238 * std::sin(a)});
+        }
+        // a star of pointed petals inside the rings
+        std::vector<Point> star;
+        for (int i = 0; i < 16; ++i) {
+            float a = 2 * pi * float(i) / 16;
+            float r = i % 2 ? 60.0f : 150.0f;
+            star.push_back(rose + Point{r * std::cos(a), 0, r * std::sin(a)});
+        }
+        addPolyline(floor, star, true);
+    }
+    {
+        ContentMesh& grid = addMesh(s, "paving", "GREEN FLAT");
+        for (int i = -8; i <= 8; ++i) {
+            if (std::abs(i) < 4) {
+                // leave the rose clear
+                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, -260});
+                addLine(grid, {40 + 60.0f * float(i), 0, 240}, {40 + 60.0f * float(i), 0, 480});
+            } else {
+                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, 480});
+            }
+        }
+        for (int j = -8; j <= 8; ++j) {
+            float z = -10 + 60.0f * float(j);
+            if (std::abs(j) < 4) {
+                addLine(grid, {-460, 0, z}, {-220, 0, z});
+                addLine(grid, {300, 0, z}, {540, 0, z});
+            } else {
+                addLine(grid, {-460, 0, z}, {540, 0, z});
+            }
+        }
+    }
+    {
+        // a ring of columns with arches between them
+        ContentMesh& colonnade = addMesh(s, "colonnade", "WHITE WIRE");
+        const int columns = 16;
+        for (int i = 0; i < columns; ++i) {
+            float a = 2 * pi * float(i) / float(columns);
+            Point base = rose + Point{330 * std::cos(a), 0, 330 * std::sin(a)};
+            for (int k = 0; k < 4; ++k) {
+                float b = 2 * pi * float(k) / 4;
+                Point off{12 * std::cos(b), 0, 12 * std::sin(b)};
+                addLine(colonnade, base + off, base + off + Point{0, 260, 0});
+            }
+            addPolyline(colonnade, circle(base + Point{0, 260, 0}, 20, 8), true);
+            float a1 = 2 * pi * float(i + 1) / float(columns);
+            Point next = rose + Point{330 * std::cos(a1), 0, 330 * std::sin(a1)};
+            std::vector<Point> arch;
+            for (int k = 0; k <= 10; ++k) {
+                float t = float(k) / 10;
+                Point p = base + (next - base) * t;
+                p.y = 260 + 60 * std::sin(pi * t);
+                arch.push_back(p);
+            }
+            addPolyline(colonnade, arch, false);
+        }
+    }
+    {
+        // the dome over the colonnade: meridians and rings
+        ContentMesh& dome = addMesh(s, "dome", "WHITE WIRE");
+        for (int k = 1; k <= 5; ++k) {
+            float phi = 0.5f * pi * float(k) / 6;
+            addPolyline(dome, circle(rose + Point{0, 320 + 300 * std::sin(phi), 0}, 330 * std::cos(phi), 32), true);
+        }
+        for (int i = 0; i < 16; ++i) {
+            float a = 2 * pi * float(i) / 16;
+            std::vector<Point> meridian;
+            for (int k = 0; k <= 8; ++k) {
+                float phi = 0.5f * pi * float(k) / 9;
+                float r = 330 * std::cos(phi);
+                meridian.push_back(rose + Point{r * std::cos(a), 320 + 300 * std::sin(phi), r * std::sin(a)});
+            }
+            addPolyline(dome, meridian, false);
+        }
+    }
+    {
+        ContentMesh& altar = addMesh(s, "altar", "BLUE FLAT");
+        Profile p{{46, 46, 30, 30, 40, 40, 0}, {0, 8, 14, 26, 30, 36, 36}};
+        addLathe(altar, rose, p, 12, Facing::outside, false);
+    }
+    {
+        ContentMesh& ring = addMesh(s, "halo", "GREEN FLAT");
+        addPolyline(ring, circle(rose + Point{0, 40, 0}, 56, 32), true);
+        addPolyline(ring, circle(rose + Point{0, 44, 0}, 64, 32), true);
+    }
+    // the flying bodies: centred near the origin, where their sine paths are centred
+    Random random{29};
+    for (int i = 0; i < 14; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "flyer%02d", i);
+        ContentMesh& m = addMesh(s, name, "BLUE FLAT");
+        Point c{random.range(-40, 40), 140 + random.range(-30, 30), random.range(-40, 40)};
+        float size = 14 + 8 * random.next();
+        switch (i % 4) {
+            case 0: addPolyhedron(m, c, size * 1.3f, 1); break;
+            case 1: addPolyhedron(m, c, size, 2); break;
+            case 2: addTorus(m, c, size, size * 0.35f, 12, 5, i % 3, false); break;
+            default: addPolyhedron(m, c, size * 1.2f, 0); break;
+        }
+    }
+    // dim: the bodies are added to the frame, and they pass close to the eye
+    addLight(s, "eye", 0, 60, 0, 120, 120, 130);
+    addLight(s, "fill", 0, 220, 160, 40, 60, 90);
+    addCamera(s, "camera", {0, 60, 0}, {20, 90, -400});
+    return s;
+}
+
+// ---- 2d.3ds: part 5 ----------------------------------------------------------------------------
+// Meshes 0 to 4 turn about the z axis through the origin at different speeds and directions: a
+// coaxial machine of gears and wheels stacked along z. The eye slides from x 1220 to 724 at a fixed
+// height and depth, so the machine is big and seen obliquely, turning towards the viewer. The first
+// light rides on the eye, far to the right of the eye-space origin and behind the viewer.
+std::vector<float> gearOutline(float inner, float outer, int teeth) {
+    std::vector<float> xz;
+    for (int i = 0; i < teeth; ++i) {
+        for (int k = 0; k < 4; ++k) {
+            float a = 2 * pi * (float(i) + float(k) * 0.25f) / float(teeth);
+            float r = (k == 1 || k == 2) ? outer : inner;
+            xz.push_back(r * std::cos(a));
+            xz.push_back(r * std::sin(a));
+        }
+    }
+    return xz;
+}
+
+// A flat ring in the xy plane (thickness along z): built as a prism along y, then turned.
+void addGear(ContentMesh& mesh, float z, float inner, float outer, int teeth, float thickness, float hole) {
+    size_t first = mesh.positions.size();
+    std::vector<float> outline = gearOutline(inner, outer, teeth);
+    // the rim as separate quads between the toothed outline and the hole circle
+    int n = int(outline.size() / 2);
+    for (int i = 0; i < n; ++i) {
+        int j = (i + 1) % n;
+        Point p{outline[size_t(2 * i)], 0, outline[size_t(2 * i + 1)]};
+        Point q{outline[size_t(2 * j)], 0, outline[size_t(2 * j + 1)]};
+        float ap = std::atan2(p.z, p.x), aq = std::atan2(q.z, q.x);
+        Point hp{hole * std::cos(ap), 0, hole * std::sin(ap)}, hq{hole * std::cos(aq), 0, hole * std::sin(aq)};
+        // only the face towards +z: the eye never goes behind the machine
+        for (int face = 1; face < 2; ++face) {
+            float y = face ? thickness / 2 : -thickness / 2;
+            Point out{0, face ? 1.0f : -1.0f, 0};
+            uint16_t a = addVertex(mesh, hp + Point{0, y, 0}), b = addVertex(mesh, p + Point{0, y, 0}),
+                     c = addVertex(mesh, q + Point{0, y, 0}), d = addVertex(mesh, hq + Point{0, y, 0});
+            Point nrm = cross(mesh.positions[c] - mesh.positions[a], mesh.positions[d] - mesh.positions[b]);
+            if (dot(nrm, out) < 0) addSolidQuad(mesh, a, d, c, b);
+            else addSolidQuad(mesh, a, b, c, d);
+        }
+        // outer wall
+        Point edge = q - p;
+        Point out = Point{edge.z, 0, -edge.x};
+        if (dot(out, p) < 0) out = out * -1.0f;
+        uint16_t a = addVertex(mesh, p + Point{0, -thickness / 2, 0}), b = addVertex(mesh, q + Point{0, -thickness / 2, 0}),
+                 c = addVertex(mesh, q + Point{0, thickness / 2, 0}), d = addVertex(mesh, p + Point{0, thickness / 2, 0});
+        Point nrm = cross(mesh.positions[c] - mesh.positions[a], mesh.positions[d] - mesh.positions[b]);
+        if (dot(nrm, out) < 0) addSolidQuad(mesh, a, d, c, b);
+        else addSolidQuad(mesh, a, b, c, d);
+    }
+    // the prism's +y face becomes the +z face
+    rotateVerticesX(mesh, first, pi / 2);
+    translateVertices(mesh, first, {0, 0, z});
+}
+
+void addSpokes(ContentMesh& mesh, float z, float hub, float rim, int spokes, float width, float thickness) {
+    for (int i = 0; i < spokes; ++i) {
+        size_t first = mesh.positions.size();
+        addBox(mesh, {hub, -width / 2, z - thickness / 2}, {rim, width / 2, z + thickness / 2});
+        rotateVerticesZ(mesh, first, 2 * pi * float(i) / float(spokes));
+    }
+}
+
+ContentScene machineScene() {
+    ContentScene s;
+    s.entry = "2d.3ds";
+    s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
+                   material("ORANGE FLAT", 205, 125, 5)};
+    {
+        ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
+        addGear(m, -120, 620, 680, 30, 50, 540);
+        addSpokes(m, -120, 120, 545, 6, 50, 36);
+    }
+    {
+        ContentMesh& m = addMesh(s, "wheel", "GREEN FLAT");
+        addGear(m, 0, 440, 470, 36, 40, 400);
+        addSpokes(m, 0, 90, 405, 9, 24, 30);
+    }
+    {
+        // drawn as lines in both passes (lit, then plain), so lines are all it needs
+        ContentMesh& m = addMesh(s, "ring", "BLUE FLAT");
+        for (int k = 0; k < 3; ++k) addPolyline(m, circle({0, 0, 90 + 30.0f * float(k)}, 560 - 20.0f * float(k), 96, 2), true);
+        for (int i = 0; i < 48; ++i) {
+            float a = 2 * pi * float(i) / 48;
+            addLine(m, {520 * std::cos(a), 520 * std::sin(a), 90}, {560 * std::cos(a), 560 * std::sin(a), 150});
+        }
+    }
+    {
+        ContentMesh& m = addMesh(s, "small gear", "ORANGE FLAT");
+        addGear(m, 110, 280, 330, 20, 44, 200);
+        addSpokes(m, 110, 70, 205, 4, 40, 30);
+    }
+    {
+        ContentMesh& m = addMesh(s, "hub", "GREEN FLAT");
+        addGear(m, 210, 130, 160, 12, 60, 60);
+        size_t first = m.positions.size();
+        Profile p{{0, 60, 60, 0}, {-260, -260, 260, 260}};
+        addLathe(m, {0, 0, 0}, p, 10, Facing::outside, false);
+        rotateVerticesX(m, first, pi / 2);
+    }
+    {
+        // a still frame behind the machine: not turned, scaled by both passes
+        ContentMesh& m = addMesh(s, "frame", "BLUE FLAT");
+        for (int k = 0; k < 2; ++k) {
+            float r = 760 + 40.0f * float(k);
+            std::vector<Point> ring = circle({0, 0, -220}, r, 64, 2);
+            addPolyline(m, ring, true);
+        }
+        for (int i = 0; i < 16; ++i) {
+            float a = 2 * pi * float(i) / 16;
+            addLine(m, {760 * std::cos(a), 760 * std::sin(a), -220}, {860 * std::cos(a), 860 * std::sin(a), -220});
+        }
+    }
+    // built at a comfortable size, then grown to fill the view from 1 000 units away
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.6f, 1.6f, 1.6f});
+    addLight(s, "eye", 1220, 200, 700, 255, 255, 255);
+    addLight(s, "side", 1220, -300, 400, 255, 190, 120);
+    addCamera(s, "camera", {1220, 200, 700}, {150, 0, 0});
+    return s;
+}
+
+// ---- 3d.3ds: part 6 ----------------------------------------------------------------------------
+// The eye circles the y axis at radius 600 in warm fog (about 30 per cent of a colour survives 600
+// units). The particle stream runs along z in the space of the last mesh drawn, 1.1 times, offset
+// by that mesh's centre plus (-20, 60): the last mesh is the rail under the stream, centred at
+// (20, -115, 0), so the stream runs along z at height -60 through a row of gates of radius 170,
+// well below the eye (height 200) where the orbit crosses it.
+ContentScene orbitScene() {
+    ContentScene s;
+    s.entry = "3d.3ds";
+    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+    {
+        ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
+        for (int k = 0; k < 7; ++k) {
+            float z = -450 + 150.0f * float(k);
+            addTorus(gates, {0, 0, z}, 170, 16, 20, 4, 2, false);
+        }
+    }
+    {
+        ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
+        addPolyhedron(core, {0, 0, 0}, 70, 2);
+        addPolyhedron(core, {0, 0, -300}, 40, 1);
+        addPolyhedron(core, {0, 0, 300}, 40, 1);
+    }
+    {
+        // the rail: its centre decides where the particle stream runs
+        ContentMesh& rail = addMesh(s, "rail", "ORANGE FLAT");
+        addBox(rail, {-10, -190, -700}, {50, -178, 700});
+        for (int k = 0; k < 8; ++k) {
+            float z = -630 + 180.0f * float(k);
+            addBox(rail, {-10, -230, z - 8}, {50, -190, z + 8});
+        }
+        // the mean of the vertices must be (20, -115, 0): shift the whole rail
+        Point c = meshCentre(rail);
+        translateVertices(rail, 0, Point{20, -115, 0} - c);
+    }
+    addLight(s, "eye", 0, 200, 600, 255, 255, 255);
+    addCamera(s, "camera", {0, 200, 600}, {0, -40, 0});
+    return s;
+}
+
+// ---- 4d.3ds: part 7 ----------------------------------------------------------------------------
+// Every mesh tumbles about the origin, each half a degree ahead of the one before; mesh i is pushed
+// out by (30, 30, 30) while the level sum lies in its band of 35. Six nested rings of an armillary
+// sphere, innermost first, so the quiet bands move the small rings and loud music the big ones. The
+// camera swings at 200 to 360 from the origin.
+ContentScene armillaryScene() {
+    ContentScene s;
+    s.entry = "4d.3ds";
+    s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
+                   material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+    const char* materials[6] = {"RED FLAT", "BLUE FLAT", "ORANGE FLAT", "RED FLAT", "BLUE FLAT", "GREEN FLAT"};
+    for (int i = 0; i < 6; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "band%d", i);
+        ContentMesh& m = addMesh(s, name, materials[i]);
+        float r = 42 + 27.0f * float(i);
+        if (i == 0) {
+            addPolyhedron(m, {0, 0, 0}, 38, 2);
+        } else {
+            addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 24, 4, 1, false);
+            // a second, crossing ring on the outer bands
+            if (i >= 3) {
+                size_t first = m.positions.size();
+                addTorus(m, {0, 0, 0}, r - 8, 3.5f, 20, 4, 1, false);
+                rotateVerticesZ(m, first, pi / 2);
+            }
+        }
+        // each band leans its own way
+        rotateVerticesX(m, 0, 0.45f * float(i));
+        rotateVerticesZ(m, 0, 0.3f * float(i));
+    }
+    addLight(s, "key", 60, 120, 200, 255, 255, 255);
+    addLight(s, "rim", -200, -60, 40, 255, 180, 120);
+    addCamera(s, "camera", {0, 200, 300}, {0, 0, 0});
+    return s;
+}
+
+// Keys along a closed path sampled every `spacing` frames, the last key equal to the first, so the
+// looped flight has no jump where it wraps.
+void addLoopKeys(std::vector<ContentKey>& keys, int frames, int spacing, const std::function<Point(float)>& path) {
+    for (int f = 0; f <= frames; f += spacing) {
+        float t = float(f) / float(frames);
+        Point p = path(t);
+        keys.push_back({f, {std::round(p.x), std::round(p.y), std::round(p.z)}});
+    }
+    if (keys.back().frame != frames) keys.push_back({frames, keys.front().value});
+    keys.back().value = keys.front().value;
+}
+
+// ---- 5d.3ds: part 8 ----------------------------------------------------------------------------
+// The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
+// 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
+// plays it almost once. Towers near the path are left out, so the flight runs down a canyon. Part 8
+// never resets the model-view matrix, so its lights sit at their world positions offset by the
+// centre of the last mesh; the last mesh is centred on the origin.
+ContentScene cityScene() {
+    ContentScene s;
+    s.entry = "5d.3ds";
+    s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
+                   material("ORANGE FLAT", 205, 125, 5)};
+    const int frames = 752;
+    auto path = [](float t) {
+        float a = 2 * pi * t;
+        return Point{520 * std::sin(a), 70 + 40 * std::sin(2 * a + 0.5f), 420 * std::sin(2 * a) * 0.9f};
+    };
+    auto nearPath = [&](float x, float z, float margin) {
+        for (int i = 0; i < 400; ++i) {
+            Point p = path(float(i) / 400);
+            float dx = p.x - x, dz = p.z - z;
+            if (dx * dx + dz * dz < margin * margin) return true;
+        }
+        return false;
+    };
+    Random random{5};
+    {
+        ContentMesh& towers = addMesh(s, "towers", "ORANGE FLAT");
+        // roof rims, floor bands and masts as lines: the filled towers alone read as blocks; built
+        // aside and added after the towers, since adding a mesh moves the ones before it
+        ContentMesh roofs;
+        roofs.name = "roofs";
+        roofs.material = "GREEN FLAT";
+        for (int i = -7; i <= 7; ++i) {
+            for (int j = -6; j <= 6; ++j) {
+                float x = 105.0f * float(i), z = 105.0f * float(j);
+                float w = random.range(22, 34), d = random.range(22, 34);
+                float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
+                if (nearPath(x, z, 42 + std::max(w, d))) continue;
+                // no floor: nobody looks at a tower from below
+                addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
+                auto band = [&](float y, float inset) {
+                    addPolyline(roofs, {{x - w - inset, y, z - d - inset}, {x + w + inset, y, z - d - inset},
+                                        {x + w + inset, y, z + d + inset}, {x - w - inset, y, z + d + inset}}, true);
+                };
+                band(h + 6, -5);
+                for (float y = 40; y < h - 20; y += 40) band(y, 1);
+                if (h > 180) addLine(roofs, {x, h, z}, {x, h + 60, z});
+            }
+        }
+        s.meshes.push_back(std::move(roofs));
+    }
+    {
+        ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
+        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
+    }
+    {
+        // the flight's own line, a bright wire ribbon under the path
+        ContentMesh& trail = addMesh(s, "trail", "GREEN FLAT");
+        std::vector<Point> left, right;
+        for (int i = 0; i < 96; ++i) {
+            float t = float(i) / 96;
+            Point p = path(t), q = path(t + 0.002f);
+            Point dir = normalised(q - p);
+            Point side = normalised(cross(dir, {0, 1, 0})) * 24.0f;
+            left.push_back({p.x + side.x, 2, p.z + side.z});
+            right.push_back({p.x - side.x, 2, p.z - side.z});
+        }
+        addPolyline(trail, left, true);
+        addPolyline(trail, right, true);
+        for (size_t i = 0; i < left.size(); i += 4) addLine(trail, left[i], right[i]);
+        // centred on the origin, so the lights are not moved (see above)
+        Point c = meshCentre(trail);
+        translateVertices(trail, 0, Point{0, 0, 0} - Point{c.x, 0, c.z});
+    }
+    addLight(s, "sun", 300, 900, 600, 255, 240, 220);
+    addLight(s, "low", -700, 200, -400, 255, 160, 90);
+    ContentCamera& camera = addCamera(s, "camera", path(0), path(0.04f));
+    addLoopKeys(camera.eyeKeys, frames, 16, path);
+    addLoopKeys(camera.targetKeys, frames, 16, [&](float t) {
+        Point p = path(t + 0.05f);
+        return Point{p.x, p.y - 30, p.z};
+    });
+    camera.eye = camera.eyeKeys.front().value;
+    camera.target = camera.targetKeys.front().value;
+    s.frameStart = 0;
+    s.frameEnd = frames;
+    return s;
+}
+
+// ---- 6d.3ds: part 9 ----------------------------------------------------------------------------
+// Mesh 3 is the plasma body, field 0 to 1.275 times the template mesh 4 (a bigger sphere than part
+// 2's, for the smaller factor). The eye roams 120, 90 and 50 about the origin with the first light
+// on it and looks at the body ahead. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5
+// are outlined too. Scaling about the origin, next to the eye, keeps the outlines on their bodies.
+ContentScene plasmaScene() {
+    ContentScene s;
+    s.entry = "6d.3ds";
+    s.materials = {material("ORANGE FLAT", 205, 125, 5), material("GREEN FLAT", 45, 135, 95),
+                   material("BLACK WIRE", 45, 135, 95)};
+    const Point centre{0, 0, -300};
+    {
+        // a sunburst of slats behind the body, facing the viewer
+        ContentMesh& backdrop = addMesh(s, "backdrop", "GREEN FLAT");
+        const int slats = 20;
+        for (int k = 0; k < slats; ++k) {
+            float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
+            float r0 = 330, r1 = 900;
+            auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
+            addFacingQuad(backdrop, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
+        }
+    }
+    {
+        ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
+        addTorus(ring, centre, 300, 10, 40, 4, 2, false);
+    }
+    {
+        ContentMesh& ring = addMesh(s, "tilted ring", "GREEN FLAT");
+        size_t first = ring.positions.size();
+        addTorus(ring, {0, 0, 0}, 360, 8, 40, 4, 1, false);
+        rotateVerticesX(ring, first, 1.2f);
+        translateVertices(ring, first, centre);
+    }
+    ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
+    addSphere(body, centre, 180, 20, 28, true);
+    ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
+    addSphere(shape, {0, 0, 0}, 180, 20, 28, true);
+    {
+        ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
+        for (int k = 0; k < 12; ++k) {
+            float a = 2 * pi * float(k) / 12;
+            addPolyhedron(beads, centre + Point{300 * std::cos(a), 300 * std::sin(a), 0}, 18, 3);
+        }
+    }
+    // the first pass places lights in eye space: this one lies beyond the body, for the sides of
+    // its spikes that turn away from the eye
+    addLight(s, "eye", 0, 0, 0, 255, 255, 255);
+    addLight(s, "beyond", 100, 150, -700, 255, 110, 50);
+    addLight(s, "fill", -200, 200, 100, 200, 150, 110);
+    addCamera(s, "camera", {0, 0, 0}, centre);
+    return s;
+}
+
+// ---- 7d.3ds: part 10 ---------------------------------------------------------------------------
+// The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
+// 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
+// the outline pass, shards floating just inside the eye's path, and standing slabs just outside it.
+// The last mesh is white, so the picture keeps its colours.
+ContentScene fogScene() {
+    ContentScene s;
+    s.entry = "7d.3ds";
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135)};
+    {
+        ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
+        Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
+        addLathe(lower, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{66, 0}, {0, 0}};
+        addLathe(lower, {0, 0, 0}, cap, 8, Facing::outside, false);
+    }
+    {
+        ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
+        Profile p{{66, 62, 44, 0}, {8, 70, 150, 190}};
+        addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{0, 66}, {8, 8}};
+        addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
+    }
+    {
+        ContentMesh& ground = addMesh(s, "ground", "ORANGE FLAT");
+        addTerrain(ground, -300, -300, 300, 300, 12, 12,
+                   [](float x, float z) { return -80 + 10 * std::sin(x * 0.03f) * std::sin(z * 0.025f); });
+    }
+    {
+        ContentMesh& slabs = addMesh(s, "slabs", "ORANGE FLAT");
+        for (int k = 0; k < 14; ++k) {
+            float a = 2 * pi * (float(k) + 0.5f) / 14;
+            float x = 245 * std::cos(a), z = 300 * std::sin(a);
+            size_t first = slabs.positions.size();
+            float h = 120 + 40 * float(k % 3);
+            addBevelledBox(slabs, {-22, -85, -8}, {22, -85 + h, 8}, 5);
+            rotateVerticesY(slabs, first, -a + pi / 2);
+            translateVertices(slabs, first, {x, 0, z});
+        }
+    }
+    {
+        ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
+        Random random{10};
+        for (int k = 0; k < 18; ++k) {
+            float a = 2 * pi * float(k) / 18;
+            float r = random.range(112, 124);
+            addPolyhedron(shards, {r * std::cos(a) * 1.05f, random.range(-20, 70), r * std::sin(a) * 1.3f},
+                          random.range(5, 9), k % 2);
+        }
+    }
+    addLight(s, "key", 40, 120, 120, 255, 245, 230);
+    addLight(s, "low", -120, -60, 40, 255, 150, 90);
+    addCamera(s, "camera", {0, 30, 200}, {0, 0, 0});
+    return s;
+}
+
+// ---- 8d.3ds: part 11 ---------------------------------------------------------------------------
+// A key-framed flight through a closed tunnel at 50 key frames a second, part times 764 to 1024:
+// frames 3820 to 5120, one full loop of 1300. "BLUE FLAT" is drawn filled and then as wire over
+// itself; the light rings keep their file material (bright wire) and, drawn last, leave the
+// picture nearly untinted. The lights are eye-space headlights.
+ContentScene tunnelScene() {
+    ContentScene s;
+    s.entry = "8d.3ds";
+    s.materials = {material("BLUE FLAT", 115, 125, 135), material("DEEP TILE", 120, 45, 40),
+                   material("LIGHT RING", 255, 235, 210, 1, true)};
+    const int frames = 1300;
+    auto path = [](float t) {
+        float a = 2 * pi * t;
+        // a figure of eight whose two passes through the middle are 240 apart in height, so the
+        // tunnel never cuts through itself
+        return Point{700 * std::sin(a), 120 * std::cos(a) + 30 * std::sin(3 * a), 450 * std::sin(2 * a)};
+    };
+    std::vector<Point> centreline;
+    for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
+    {
+        // a checkerboard of two materials: the part restyles one, the other keeps its dark file
+        // colour, so the walls read as tiles running past
+        ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
+        addTube(tube, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 0; });
+        ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
+        addTube(dark, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 1; });
+    }
+    {
+        ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
+        for (int i = 0; i < 72; i += 3) {
+            Point p = path(float(i) / 72), q = path(float(i) / 72 + 0.001f);
+            Point t = normalised(q - p);
+            Point a = normalised(cross(t, {0, 1, 0}));
+            Point b = cross(a, t);
+            std::vector<Point> ring;
+            for (int k = 0; k < 16; ++k) {
+                float angle = 2 * pi * float(k) / 16;
+                ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * 60.0f);
+            }
+            addPolyline(rings, ring, true);
+        }
+    }
+    addLight(s, "head", 0, 40, 80, 255, 255, 255);
+    addLight(s, "warm", -60, -30, 20, 255, 150, 80);
+    ContentCamera& camera = addCamera(s, "camera", path(0), path(0.02f));
+    addLoopKeys(camera.eyeKeys, frames, 18, path);
+    addLoopKeys(camera.targetKeys, frames, 18, [&](float t) { return path(t + 0.025f); });
+    camera.eye = camera.eyeKeys.front().value;
+    camera.target = camera.targetKeys.front().value;
+    s.frameStart = 0;
+    s.frameEnd = frames;
+    return s;
+}
+
+// ---- 9d.3ds: part 13 ---------------------------------------------------------------------------
+// The last orbit: the eye on the ellipse of part 10 while it rises and sinks by 300, in dense fog,
+// looking at the origin. A tall tower on the y axis reaches from below the lowest to above the
+// highest eye, so something lies within the fog's reach at every height. Materials are the file's:
+// a smooth-shaded core, flat spiral steps, bright wire rings; the rings, drawn last, tint the
+// picture white.
+ContentScene towerScene() {
+    ContentScene s;
+    s.entry = "9d.3ds";
+    s.materials = {material("CORE", 200, 170, 150, 2), material("STEPS", 230, 120, 40, 1),
+                   material("RINGS", 255, 240, 220, 1, true)};
+    {
+        ContentMesh& core = addMesh(s, "core", "CORE");
+        Profile p;
+        for (int j = 0; j <= 24; ++j) {
+            float y = -420 + 35.0f * float(j);
+            p.radius.push_back(j == 0 || j == 24 ? 0.0f : 52 + 10 * std::sin(float(j) * 1.1f));
+            p.height.push_back(y);
+        }
+        addLathe(core, {0, 0, 0}, p, 14, Facing::outside, true);
+    }
+    {
+        ContentMesh& steps = addMesh(s, "steps", "STEPS");
+        for (int k = 0; k < 48; ++k) {
+            float a = 0.52f * float(k);
+            float y = -400 + 17.0f * float(k);
+            size_t first = steps.positions.size();
+            addBox(steps, {60, y, -14}, {120, y + 8, 14});
+            rotateVerticesY(steps, first, a);
+        }
+    }
+    {
+        ContentMesh& rings = addMesh(s, "rings", "RINGS");
+        for (int k = 0; k < 17; ++k) {
+            float y = -400 + 50.0f * float(k);
+            addPolyline(rings, circle({0, y, 0}, 128, 40), true);
+            for (int i = 0; i < 8; ++i) {
+                float a = 2 * pi * float(i) / 8 + 0.2f * float(k);
+                addLine(rings, {128 * std::cos(a), y, 128 * std::sin(a)}, {128 * std::cos(a), y + 50, 128 * std::sin(a)});
+            }
+        }
+    }
+    addLight(s, "head", 0, 80, 100, 255, 250, 240);
+    addLight(s, "warm", 120, -40, -60, 255, 140, 70);
+    addCamera(s, "camera", {0, 230, 200}, {0, 0, 0});
+    return s;
+}
+
+}  // namespace
+
+ContentScene buildScene(const std::string& entry) {
+    struct Maker {
+        const char* entry;
+        ContentScene (*make)();
+    };
+    static const Maker makers[] = {{"test.3ds", testScene},    {"stil.3ds", stilScene},      {"rum.3ds", rumScene},
+                                   {"rum2.3ds", rum2Scene},    {"2d.3ds", machineScene},     {"3d.3ds", orbitScene},
+                                   {"4d.3ds", armillaryScene}, {"5d.3ds", cityScene},        {"6d.3ds", plasmaScene},
+                                   {"7d.3ds", fogScene},       {"8d.3ds", tunnelScene},      {"9d.3ds", towerScene}};
+    for (const Maker& maker : makers)
+        if (entry == maker.entry) return maker.make();
+    std::fprintf(stderr, "qcontent: no scene is called %s\n", entry.c_str());
+    std::exit(1);
+}
+
+std::vector<ContentScene> buildScenes() {
+    std::vector<ContentScene> scenes;
+    for (const std::string& entry : libraryOrder())
+        if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".3ds") == 0) scenes.push_back(buildScene(entry));
+    return scenes;
+}

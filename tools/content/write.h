@@ -1,0 +1,16 @@
+// Turns the generated scenes and pictures into the bytes of their library entries.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/content/content.h"
+#include "tools/library_writer/library_writer.h"
+#include "tools/png/png_file.h"
+#include "tools/tds/tds_writer.h"
+
+TdsScene tdsScene(const ContentScene& scene);
+std::vector<uint8_t> pictureBytes(const ContentPicture& picture);
+PngImage pictureImage(const ContentPicture& picture);
+// Every entry, in library order.
+std::vector<LibraryEntry> contentEntries();
