@@ -17,6 +17,10 @@ AudioChannel currentChannel() { return musicStream ? musicStream : musicModule; 
 
 void initMusic(const char* fileName) {
     if (!audioInit()) musicError("Can't initialize device");
+    openMusic(fileName);
+}
+
+void openMusic(const char* fileName) {
     musicStream = audioOpenStream(fileName);
     if (musicStream) {
         audioSetEndSync(musicStream, onMusicEnd);

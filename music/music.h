@@ -16,6 +16,9 @@ extern int32_t levelLeft;  // 0..128
 extern int32_t levelRight; // 0..128
 
 void initMusic(const char* fileName);  // stops the process on failure (caption "BASS ERROR")
+// initMusic without the output device: the capture pulls the audio itself with audioRender, in
+// step with its own clock. Stops the process as initMusic does when no decoder takes the file.
+void openMusic(const char* fileName);
 void startMusic();
 void sampleSync();
 void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);

@@ -31,7 +31,9 @@ struct Channel {
 // Guards the table and `playing` against the output thread. The table itself changes only on the
 // thread that opens and frees channels, so that thread may read it without the lock.
 std::mutex channelLock;
-std::vector<std::unique_ptr<Channel>> channels;  // handle = index + 1
+// Never destroyed: a fatal report ends the process with the device still open, and the output
+// thread goes on mixing `playing` while exit runs the static destructors.
+std::vector<std::unique_ptr<Channel>>& channels = *new std::vector<std::unique_ptr<Channel>>;  // handle = index + 1
 Channel* playing = nullptr;
 
 Channel* findChannel(AudioChannel handle) {

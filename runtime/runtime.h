@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "runtime/capture.h"
+
 struct LibraryFile;
 
 extern int32_t fullScreen;      // 1: full screen (mode switched, cursor hidden); 0 with any argument
@@ -26,14 +28,24 @@ void timelineStep();
 
 // What the command line asks for. Any argument at all plays in a window; the options below are
 // the ones with a meaning of their own.
+enum class RunMode { play, capture, stills, check };
+
 struct CommandLine {
     bool windowed = false;
     bool noDialog = false;  // --no-dialog: fatal reports on standard error only
+    RunMode mode = RunMode::play;  // --capture OUT, --stills DIR, --check
+    CaptureOptions capture;        // the output and the options of --capture and --stills
 };
 
 // --help prints the usage on standard output and ends the process with 0; an argument that starts
 // with "--" and is no option prints it on standard error and ends it with 2.
 CommandLine readCommandLine(int argc, char** argv);
 
-// The program: start-up in its fixed order, then GLUT's main loop, which never returns.
+// --check: every load step of the demo in order, on an offscreen GL context (the textures are
+// uploaded as in play), without a window, music or display mode; fatal reports on standard error
+// only. Ends the process: 0 when every step loads, else the code of the step's fatal report.
+[[noreturn]] void checkLibrary();
+
+// The program: start-up in its fixed order, then GLUT's main loop, which never returns. With
+// --capture or --stills it renders offscreen instead and ends with the capture's exit code.
 [[noreturn]] void runDemo(int argc, char** argv);

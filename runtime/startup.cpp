@@ -21,10 +21,22 @@ void glutFailed(const char* format, va_list arguments) {
     fatalReport("GLUT ERROR", text, 4);
 }
 
+// Capture and stills: no window, no display mode, no sound device, no dialogs.
+[[noreturn]] void runOffline(const CommandLine& options) {
+    int signal = 0;
+    int code = options.mode == RunMode::capture ? captureDemo(options.capture, &signal)
+                                                : captureStills(options.capture, &signal);
+    std::fflush(stdout);
+    if (signal) endBySignal(signal);
+    endProcess(code);
+}
+
 }  // namespace
 
 void runDemo(int argc, char** argv) {
     CommandLine options = readCommandLine(argc, argv);
+    if (options.mode == RunMode::check) checkLibrary();
+    if (options.mode != RunMode::play) runOffline(options);
     watchTerminationSignals();
     setNoticeDialogs(!options.noDialog);
 

@@ -59,4 +59,57 @@ TEST(CommandLine, HelpAndUnknownOptionsEndWithTheUsage) {
     }
 }
 
+TEST(CaptureCommandLine, OptionsSetTheCapture) {
+    CommandLine plain = read({"--capture", "demo.mp4"});
+    EXPECT_EQ(plain.mode, RunMode::capture);
+    EXPECT_EQ(plain.capture.output, "demo.mp4");
+    EXPECT_EQ(plain.capture.rate.numerator, 60);
+    EXPECT_EQ(plain.capture.width, 640);
+    EXPECT_EQ(plain.capture.height, 480);
+    EXPECT_EQ(plain.capture.fromMs, 0);
+    EXPECT_EQ(plain.capture.toMs, -1);
+    EXPECT_FALSE(plain.capture.lossless);
+
+    CommandLine full = read({"--capture=frames", "--fps", "60000/1001", "--size=1280x720", "--from", "1:17",
+                             "--to", "96.0005", "--lossless"});
+    EXPECT_EQ(full.capture.output, "frames");
+    EXPECT_EQ(full.capture.rate.numerator, 60000);
+    EXPECT_EQ(full.capture.rate.denominator, 1001);
+    EXPECT_EQ(full.capture.width, 1280);
+    EXPECT_EQ(full.capture.height, 720);
+    EXPECT_EQ(full.capture.fromMs, 77000);
+    EXPECT_EQ(full.capture.toMs, 96001);  // to the millisecond
+    EXPECT_TRUE(full.capture.lossless);
+
+    CommandLine stills = read({"--stills", "shots", "--fps", "10"});
+    EXPECT_EQ(stills.mode, RunMode::stills);
+    EXPECT_EQ(stills.capture.output, "shots");
+    EXPECT_EQ(stills.capture.rate.numerator, 10);
+}
+
+TEST(CaptureCommandLine, RefusesWhatItCannotDo) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--capture"},
+        {"--capture", ""},
+        {"--capture", "a.mp4", "--stills", "b"},
+        {"--capture", "a.mp4", "--fps", "0"},
+        {"--capture", "a.mp4", "--fps", "1001"},
+        {"--capture", "a.mp4", "--size", "640"},
+        {"--capture", "a.mp4", "--size", "8x8"},
+        {"--capture", "a.mp4", "--from", "-3"},
+        {"--capture", "a.mp4", "--to", "1:75"},
+        {"--fps", "30"},
+        {"--stills", "b", "--from", "10"},
+        {"--stills", "b", "--lossless"},
+        {"--capture", "a.mp4", "--fpss", "30"},
+    };
+    for (const std::vector<std::string>& arguments : refused) {
+        testing::internal::CaptureStderr();
+        FatalExit exit = expectFatal([&] { read(arguments); });
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exit.code, 2) << ::testing::PrintToString(arguments);
+        EXPECT_NE(err.find("quarzel: "), std::string::npos) << ::testing::PrintToString(arguments);
+    }
+}
+
 }  // namespace

@@ -1,0 +1,41 @@
+// The demo as it plays, with no window and no sound device: an offscreen GL context of any size, a
+// virtual millisecond clock that moves only when a frame is presented, by exactly one frame's
+// length (so load steps take no time), and the music decoded in step with that clock, so that its
+// wrap and the output levels fall where they are heard. The timeline runs on it unchanged, one
+// timelineStep() after the other. Capture and stills are built on it, and so can any tool that
+// wants the demo's frames at given times: the frame hook sees every picture with its time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runtime/virtual_clock.h"
+
+struct OffscreenRun {
+    FrameRate rate;
+    int width = 640;
+    int height = 480;
+    const char* musicFile = "tidemoss.mp3";
+    // Each presented frame, while its picture is still in the colour buffer; `frame` counts from 0
+    // and the frame started at frameStartMs(rate, frame).
+    void (*onFrame)(int64_t frame) = nullptr;
+    // The music of each presented frame, pulled once the frame has been shown: the samples from its
+    // start up to the next frame's start (interleaved stereo, 44100 Hz). The level that the next
+    // frame reads is that of the audio up to its own start.
+    void (*onAudio)(int64_t frame, const int16_t* interleaved, size_t frames) = nullptr;
+};
+
+// Makes the context current with the viewport at the run's size, puts the clock at 0 in place of
+// the millisecond timer, opens the music and starts it, and sets the standing GL state, so that
+// the next timelineStep() is the demo's first. False, with a message on standard error, when there
+// is no offscreen GL; a music file that no decoder takes ends the process as in play.
+bool beginOffscreenRun(const OffscreenRun& run);
+// The millisecond timer and the frame presentation back to their defaults, the music released, the
+// context gone.
+void endOffscreenRun();
+
+int64_t offscreenFramesShown();
+uint32_t offscreenNowMs();
+
+// The colour buffer as RGB rows, top row first (GL reads them bottom first).
+void readFrameRgb(int width, int height, uint8_t* rgb);

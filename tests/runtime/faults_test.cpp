@@ -1,0 +1,271 @@
+// Faults of the whole program, as a person who builds a library of their own meets them: the real
+// demo and its parts on a small library with every entry, then one thing broken at a time. The
+// faults of the first load step and of start-up are met by the demo itself in a window; later load
+// steps are reached by quarzel --check and by qpreview, which runs the same timeline on a virtual
+// clock, since the demo itself would take minutes of music to get there.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/demo_library.h"
+#include "tests/support/music_files.h"
+#include "tests/support/process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
+#include "tests/support/x11.h"
+#include "tools/library_writer/library_writer.h"
+#include "tools/pcx/pcx_writer.h"
+
+namespace {
+
+// In a sanitizer build: the demo leaves what it holds to the process end, and so do GLUT, Mesa and
+// D-Bus, so a leak report would say nothing about this code.
+const EnvChange noLeakCheck = {"ASAN_OPTIONS", "detect_leaks=0"};
+
+const char* const libraryError = "TORVEL LIBRARY ERROR: ";
+const char* const sceneError = "kestra openGL engine: ";
+
+// A time in the middle of each part, seconds of music: the frame qpreview writes there shows that
+// the part has loaded.
+const double partMiddles[13] = {10.5, 27.2, 36.5, 46.4, 59.6, 71.4, 86.5, 104.3, 121.7, 140.2, 162.8, 184.1, 209.7};
+
+int linesOf(const std::string& text) {
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    return lines;
+}
+
+class WholeProgram : public ::testing::Test {
+protected:
+    void writeLibrary(const std::vector<LibraryEntry>& entries) {
+        std::string error;
+        ASSERT_TRUE(packLibrary(dir.file("3d"), entries, &error)) << error;
+    }
+    void writeLibraryBytes(const std::vector<uint8_t>& bytes) { writeFile(dir.file("3d"), bytes); }
+    void giveMusic() { ASSERT_TRUE(makeToneMp3(dir.file("tidemoss.mp3"), {0.5, 0.5, 0.5, 0.5, 44100, 2})); }
+
+    ProcessResult check() { return runProcess({builtProgram("quarzel"), "--check"}, dir.path, {noLeakCheck}); }
+
+    // The demo in a window on an X server of the test's own: other tests look for the demo's
+    // window on the shared display by its title, and must not find this one.
+    bool startServer() { return server.pid > 0 || server.start(); }
+    void startDemo(ChildProcess& demo, std::vector<std::string> arguments = {"-w", "--no-dialog"}) {
+        arguments.insert(arguments.begin(), builtProgram("quarzel"));
+        startProcess(demo, arguments, dir.path, {{"DISPLAY", server.name}, noLeakCheck});
+    }
+    // For the faults that end the demo by themselves.
+    ProcessResult play() {
+        ChildProcess demo;
+        startDemo(demo);
+        return waitProcess(demo, 30.0);
+    }
+
+    // Every part's middle frame, written to the scratch folder; one line on standard output each.
+    ProcessResult preview() {
+        std::vector<std::string> command = {builtProgram("qpreview"), "--fps", "2", "--levels", "silent", "frame.png"};
+        for (double seconds : partMiddles) command.push_back(std::to_string(seconds));
+        return runProcess(command, dir.path, {noLeakCheck}, 120.0);
+    }
+
+    static void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+        std::string error;
+        ASSERT_TRUE(writeFileBytes(path, bytes, &error)) << error;
+    }
+
+    TempDir dir;
+    PrivateXServer server;
+};
+
+TEST_F(WholeProgram, ALibraryWithEveryEntryLoadsAtEveryStep) {
+    writeLibrary(demoLibraryEntries());
+    ProcessResult checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "3d: every load step of the 13 parts loads\n");
+    EXPECT_EQ(checked.err, "");
+
+    ProcessResult previewed = preview();
+    EXPECT_EQ(previewed.exitCode, 0) << previewed.err;
+    EXPECT_EQ(linesOf(previewed.out), 13) << previewed.out;
+}
+
+// The library the build generates, through every load step.
+TEST_F(WholeProgram, TheGeneratedLibraryLoadsAtEveryStep) {
+    const std::string generated = std::string(QUARZEL_BUILD_DIR) + "/3d";
+    std::vector<uint8_t> bytes = readFileBytes(generated);
+    if (bytes.empty()) GTEST_SKIP() << "no generated library " << generated;
+    writeLibraryBytes(bytes);
+    ProcessResult checked = check();
+    EXPECT_EQ(checked.exitCode, 0) << checked.err;
+    EXPECT_EQ(checked.out, "3d: every load step of the 13 parts loads\n");
+}
+
+// ---- Each entry removed in turn -----------------------------------------------------------------
+
+class MissingEntry : public WholeProgram, public ::testing::WithParamInterface<DemoEntry> {};
+
+TEST_P(MissingEntry, StopsTheDemoAtTheLoadStepThatAsksForIt) {
+    const DemoEntry& missing = GetParam();
+    std::vector<LibraryEntry> entries = demoLibraryEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].name == missing.name) entries.erase(entries.begin() + long(i));
+    writeLibrary(entries);
+    const std::string message = std::string(libraryError) + "File not found : " + missing.name + "\n";
+
+    ProcessResult checked = check();
+    EXPECT_EQ(checked.exitCode, 255);
+    EXPECT_EQ(checked.err, message + "quarzel --check: the load step of part " + std::to_string(missing.part) +
+                               " stops the demo here\n");
+
+    // On the timeline: the frames of the parts before it are drawn, then its load step ends the run.
+    ProcessResult previewed = preview();
+    EXPECT_EQ(previewed.exitCode, 255);
+    EXPECT_EQ(previewed.err, message);
+    EXPECT_EQ(linesOf(previewed.out), missing.part - 1) << previewed.out;
+}
+
+std::string entryTestName(const ::testing::TestParamInfo<DemoEntry>& info) {
+    std::string name;
+    for (const char* c = info.param.name; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, MissingEntry, ::testing::ValuesIn(demoEntries()), entryTestName);
+
+// ---- Broken data at the first load step, met by the demo itself and by --check -------------------
+
+std::vector<uint8_t> libraryWith(const char* name, std::vector<uint8_t> (*change)(std::vector<uint8_t>)) {
+    std::vector<LibraryEntry> entries = demoLibraryEntries();
+    for (LibraryEntry& entry : entries)
+        if (entry.name == name) entry.data = change(entry.data);
+    return libraryBytes(entries);
+}
+
+TEST_F(WholeProgram, BrokenDataEndsTheDemoWithItsMessageAndCode) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> library;  // empty: no library at all
+        int code;
+        std::string message;           // the first line on standard error
+    };
+    std::vector<uint8_t> whole = libraryBytes(demoLibraryEntries());
+    // The library cut in the middle of test.3ds, the third entry: a read of the scene reader comes
+    // up short.
+    size_t sceneStart = 0;
+    for (const LibraryEntry& entry : demoLibraryEntries()) {
+        sceneStart += entry.name.size() + 5;
+        if (entry.name == "test.3ds") break;
+        sceneStart += entry.data.size();
+    }
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(sceneStart + 20));
+    const Case cases[] = {
+        {"no library", {}, 255, std::string(libraryError) + "cannot open library"},
+        {"library cut short inside an entry", cut, 1,
+         std::string(sceneError) + "Could not read from file."},
+        {"picture with a broken header",
+         libraryWith("objects.pcx", [](std::vector<uint8_t> pcx) { return pcx[0] = 0, pcx; }), 255,
+         std::string(libraryError) + "This isn't a pcx file"},
+        {"scene with a chunk length below its header",
+         libraryWith("test.3ds",
+                     [](std::vector<uint8_t> scene) {
+                         scene[8] = 3;  // the editor section's length: 3 bytes
+                         scene[9] = scene[10] = scene[11] = 0;
+                         return scene;
+                     }),
+         1, std::string(sceneError) + "3d:test.3ds: chunk 0x3D3D at offset 6: its length 3 is below the 6 bytes of its own header."},
+    };
+    const bool display = startServer();
+    giveMusic();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("3d").c_str());
+        if (!c.library.empty()) writeLibraryBytes(c.library);
+
+        ProcessResult checked = check();
+        EXPECT_EQ(checked.exitCode, c.code);
+        EXPECT_EQ(checked.err.substr(0, checked.err.find('\n')), c.message) << checked.err;
+
+        if (!display) continue;  // no Xvfb
+        ProcessResult played = play();
+        EXPECT_FALSE(played.timedOut);
+        EXPECT_EQ(played.exitCode, c.code);
+        EXPECT_EQ(played.err, c.message + "\n");
+        EXPECT_EQ(played.out, "");
+    }
+}
+
+// ---- The music -------------------------------------------------------------------------------------
+
+TEST_F(WholeProgram, AMissingOrCorruptMusicFileEndsWithASoundError) {
+    writeLibrary(demoLibraryEntries());
+    std::vector<uint8_t> noise(4096);
+    uint32_t state = 12345;
+    for (uint8_t& byte : noise) byte = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    const std::vector<uint8_t> text = {'n', 'o', 't', ' ', 'm', 'u', 's', 'i', 'c', '\n'};
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>* bytes;  // null: no file
+    } cases[] = {{"missing", nullptr}, {"noise", &noise}, {"text", &text}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(dir.file("tidemoss.mp3").c_str());
+        if (c.bytes) writeFile(dir.file("tidemoss.mp3"), *c.bytes);
+        // The music is set up before any window exists: no display needed.
+        ProcessResult played =
+            runProcess({builtProgram("quarzel"), "-w", "--no-dialog"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
+        EXPECT_EQ(played.exitCode, 3);
+        EXPECT_EQ(played.err, "BASS ERROR: Can't play the file\n");
+        EXPECT_EQ(played.out, "");
+    }
+}
+
+// ---- Ended from outside ----------------------------------------------------------------------------
+
+TEST_F(WholeProgram, SigtermDuringPlayEndsTheDemoByThatSignal) {
+    if (!startServer()) GTEST_SKIP() << "no Xvfb to run a private X server";
+    writeLibrary(demoLibraryEntries());
+    giveMusic();
+    ChildProcess demo;
+    startDemo(demo);
+    ASSERT_NE(waitForWindow(server.connection, "quarzel [29]", 20.0), 0u) << "no window";
+    // Playing: part 1 loaded, frames drawn.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(isRunning(demo)) << "the demo ended by itself: " << waitProcess(demo, 1.0).err;
+    signalProcess(demo, SIGTERM);
+    ProcessResult result = waitProcess(demo, 10.0);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_FALSE(result.exited) << "exit code " << result.exitCode << ": " << result.err;
+    EXPECT_EQ(result.signal, SIGTERM);
+}
+
+// Full screen on an X server of the test's own: a library fault shows its notice, and the desktop's
+// mode is back when the demo has ended.
+TEST_F(WholeProgram, ALibraryFaultInFullScreenPutsTheDesktopBack) {
+    if (!startServer()) GTEST_SKIP() << "no Xvfb to run a private X server";
+    ASSERT_TRUE(server.offer640x480());
+    std::vector<LibraryEntry> entries = demoLibraryEntries();
+    entries.erase(entries.begin() + 2);  // test.3ds, part 1's scene
+    writeLibrary(entries);
+    giveMusic();
+
+    ChildProcess demo;
+    startDemo(demo, {});  // no argument: full screen, with notices
+    Window notice = waitForWindow(server.connection, "TORVEL LIBRARY ERROR", 20.0);
+    ASSERT_NE(notice, 0u) << "no notice";
+    int width = 0, height = 0;
+    server.screenSize(width, height);
+    EXPECT_EQ(width, 640) << "the demo was not playing full screen";
+    sendKey(server.connection, notice, XK_Return);
+    ProcessResult result = waitProcess(demo, 10.0);
+    EXPECT_EQ(result.exitCode, 255);
+    EXPECT_EQ(result.err, std::string(libraryError) + "File not found : test.3ds\n");
+    server.screenSize(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+}
+
+}  // namespace
