@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,15 +43,28 @@ void releasePartObjects() {
     glFinish();
 }
 
+double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec);
+}
+
+// The time is wall time, as the music sees it; the counter cpu_ms is this thread's own processor
+// time in the same span, so that a run the scheduler interrupted on a busy machine shows as one
+// whose wall time is well above its processor time.
 void loadStep(benchmark::State& state, void (*load)()) {
+    double cpu = 0.0;
     for (auto _ : state) {
         releasePartObjects();
+        double cpuStart = threadCpuSeconds();
         auto start = std::chrono::steady_clock::now();
         load();
         glFinish();  // the uploads done, as before the part's first frame
         std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        cpu += threadCpuSeconds() - cpuStart;
         state.SetIterationTime(elapsed.count());
     }
+    state.counters["cpu_ms"] = 1000.0 * cpu / double(state.iterations());
 }
 
 double maximum(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
