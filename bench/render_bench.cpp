@@ -1,6 +1,10 @@
 // drawScene against the bare immediate-mode stream it issues: the same glBegin / glNormal3d /
 // glVertex3f calls for the same 5 000 faces, at 640 x 480 in the EGL context. The gap between the
 // two is what the renderer adds per mesh and per face (state set-up, pointer chasing, mode tests).
+// Also 50 small subtractive overlays, as part 6 draws its particle stream, against the same 50
+// quads in one stream with the state set once: each overlay ends with glFlush, and on llvmpipe a
+// flush with something drawn hands the frame so far to every rasteriser thread and waits for them
+// (LP_NUM_THREADS sets how many; 0 rasterises in the calling thread).
 // llvmpipe's timings wander with the machine's load; compare interleaved runs:
 //     render_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions=20
 #include <GL/gl.h>
@@ -10,7 +14,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "library/texture.h"
 #include "platform/platform.h"
+#include "render/overlay.h"
 #include "render/render.h"
 #include "runtime/runtime.h"
 #include "scene/scene.h"
@@ -111,8 +117,80 @@ void bareStreamBench(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * meshCount * facesPerMesh);
 }
 
+constexpr int overlayCount = 50;
+Texture* particle = nullptr;
+
+// A 256 x 256 grey ramp, like the particle picture.
+Texture* makeParticleTexture() {
+    auto* texture = new Texture{};
+    glGenTextures(1, &texture->glName);
+    allocatePixels(*texture, 256, 256);
+    for (int i = 0; i < 256 * 256; ++i) {
+        uint8_t v = uint8_t((i % 256 + i / 256) / 2);
+        texture->pixels[4 * i] = texture->pixels[4 * i + 1] = texture->pixels[4 * i + 2] = v;
+        texture->pixels[4 * i + 3] = 255;
+    }
+    uploadTexture(*texture);
+    return texture;
+}
+
+// Squares of 20 x 20 eye-space units at z -110, about 30 x 30 pixels, in a row across the frame.
+int32_t overlayLeft(int i) { return 60 + 10 * i; }
+
+void overlaysBench(benchmark::State& state) {
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawScene(*scene);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        for (int i = 0; i < overlayCount; ++i)
+            drawOverlaySubtractive(particle, overlayLeft(i), 230, overlayLeft(i) + 20, 250, -110);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * overlayCount);
+}
+
+// The same scene and quads, the overlay state set once and no flush between the quads.
+void bareQuadsBench(benchmark::State& state) {
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawScene(*scene);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_FOG);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, particle->glName);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < overlayCount; ++i) {
+            int32_t left = overlayLeft(i) - 320, right = left + 20;
+            glTexCoord2i(0, 1);
+            glVertex3i(left, -10, -110);
+            glTexCoord2i(1, 1);
+            glVertex3i(right, -10, -110);
+            glTexCoord2i(1, 0);
+            glVertex3i(right, 10, -110);
+            glTexCoord2i(0, 0);
+            glVertex3i(left, 10, -110);
+        }
+        glEnd();
+        glEnable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_LIGHTING);
+        glEnable(GL_DEPTH_TEST);
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * overlayCount);
+}
+
 BENCHMARK(drawSceneBench)->Name("drawScene/5000 faces")->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(bareStreamBench)->Name("bare stream/5000 faces")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(overlaysBench)->Name("scene + 50 overlays")->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(bareQuadsBench)->Name("scene + 50 bare quads")->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -125,9 +203,12 @@ int main(int argc, char** argv) {
     }
     setStandingGlState();
     scene = buildScene();
+    particle = makeParticleTexture();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete scene;
+    glDeleteTextures(1, &particle->glName);
+    delete particle;
     destroyOffscreenContext();
     return 0;
 }
