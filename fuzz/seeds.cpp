@@ -139,22 +139,6 @@ void librarySeeds(const fs::path& folder) {
     save(folder, "empty.lib", lookingUp("test.3ds", {}));
 }
 
-// The least the loader takes: a material, a triangle bound to it, a camera.
-TdsScene minimalScene() {
-    TdsScene scene;
-    TdsMaterial& paint = scene.materials.emplace_back();
-    paint.name = "paint";
-    TdsMesh& tri = scene.meshes.emplace_back();
-    tri.name = "tri";
-    tri.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    tri.faces = {{0, 1, 2}};
-    tri.groups = {{"paint", {0}}};
-    TdsCamera& camera = scene.cameras.emplace_back();
-    camera.name = "cam";
-    camera.position = {0, -100, 0};
-    return scene;
-}
-
 TdsTrack track(int keys, uint16_t splineFlags) {
     TdsTrack result;
     for (int k = 0; k < keys; ++k) {
@@ -171,7 +155,7 @@ TdsTrack track(int keys, uint16_t splineFlags) {
 // mapping, face groups with smoothing groups, unknown chunks at several levels, a light, a
 // spotlight, and a key-frame section with a node of every kind.
 TdsScene fullScene() {
-    TdsScene scene = minimalScene();
+    TdsScene scene = minimalTdsScene();
     TdsMaterial& glass = scene.materials.emplace_back();
     glass.name = "glass";
     glass.ambient = {tdsByteColour(10, 20, 30)};
@@ -221,12 +205,12 @@ TdsScene fullScene() {
 }
 
 void sceneSeeds(const fs::path& folder) {
-    save(folder, "minimal.3ds", writeTds(minimalScene()));
+    save(folder, "minimal.3ds", writeTds(minimalTdsScene()));
     const Bytes full = writeTds(fullScene());
     save(folder, "full.3ds", full);
     save(folder, "cut-short.3ds", cut(full, full.size() / 2));
 
-    TdsScene odd = minimalScene();
+    TdsScene odd = minimalTdsScene();
     odd.meshes[0].name = "a-name-longer-than-fifteen";
     odd.meshes[0].mapping = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 2}};  // more pairs than vertices
     odd.keyframes.present = true;
@@ -239,7 +223,7 @@ void sceneSeeds(const fs::path& folder) {
     early.position = track(3, 0x1F);
     save(folder, "odd.3ds", writeTds(odd));
 
-    TdsScene empty = minimalScene();
+    TdsScene empty = minimalTdsScene();
     empty.meshes[0].faces.clear();
     empty.meshes[0].groups.clear();
     empty.meshes.emplace_back().name = "nothing";

@@ -11,22 +11,7 @@
 #include "tests/support/scene_library.h"
 #include "tools/tds/tds_writer.h"
 
-// One material "paint", one triangle "tri" bound to it, one camera "cam": the least the loader
-// accepts. Tests change what they are about.
-inline TdsScene minimalScene() {
-    TdsScene scene;
-    TdsMaterial& paint = scene.materials.emplace_back();
-    paint.name = "paint";
-    TdsMesh& tri = scene.meshes.emplace_back();
-    tri.name = "tri";
-    tri.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    tri.faces = {{0, 1, 2}};
-    tri.groups = {{"paint", {0}}};
-    TdsCamera& cam = scene.cameras.emplace_back();
-    cam.name = "cam";
-    cam.position = {0, -100, 0};
-    return scene;
-}
+inline TdsScene minimalScene() { return minimalTdsScene(); }
 
 inline Mesh* meshNamed(Scene& scene, const char* name) {
     for (int i = 0; i < scene.meshCount; ++i)

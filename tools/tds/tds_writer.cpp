@@ -317,3 +317,18 @@ bool writeTdsFile(const TdsScene& scene, const char* path) {
     bool closed = std::fclose(file) == 0;
     return written && closed;
 }
+
+TdsScene minimalTdsScene() {
+    TdsScene scene;
+    TdsMaterial& paint = scene.materials.emplace_back();
+    paint.name = "paint";
+    TdsMesh& tri = scene.meshes.emplace_back();
+    tri.name = "tri";
+    tri.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    tri.faces = {{0, 1, 2}};
+    tri.groups = {{"paint", {0}}};
+    TdsCamera& camera = scene.cameras.emplace_back();
+    camera.name = "cam";
+    camera.position = {0, -100, 0};
+    return scene;
+}

@@ -221,3 +221,7 @@ size_t tdsBeginChunk(std::vector<uint8_t>& out, uint16_t id);
 void tdsEndChunk(std::vector<uint8_t>& out, size_t start);
 // A whole chunk from its id and body bytes (header length = 6 + body size).
 std::vector<uint8_t> tdsChunk(uint16_t id, const std::vector<uint8_t>& body);
+
+// The least the demo's loader accepts: material "paint", a triangle "tri" bound to it, camera
+// "cam". Tests, fuzz seeds and tools start from it and change what they are about.
+TdsScene minimalTdsScene();
