@@ -17,6 +17,9 @@ struct CaptureOptions {
     int64_t toMs = -1;       // --to: the capture stops at the first frame that starts at or after
                              // it; -1 runs to the demo's end
     bool lossless = false;   // --lossless: an RGB lossless video codec instead of H.264 4:2:0
+    int quality = -1;        // --quality: the video codec's constant-quality factor; -1 its default
+    bool chroma444 = false;  // --chroma 444: colour at full resolution in H.264 and VP9
+    int jobs = 0;            // --jobs: spans rendered side by side; 0 picks from the machine's cores
 };
 
 // The demo's end: its last part ends at the first frame whose demo time is past 2269 tenths, so
@@ -28,6 +31,10 @@ constexpr int64_t demoEndMs = 226901;
 // a data or music error as in play. A SIGINT or SIGTERM stops it early with the output finished
 // (a playable video of what was captured); `*stoppedBy` is then that signal, else 0.
 int captureDemo(const CaptureOptions& options, int* stoppedBy);
+
+// The number of jobs a capture with these options uses at most (--jobs, or the default for the
+// machine and the size).
+int captureJobsFor(const CaptureOptions& options);
 
 // One PNG per part at the middle of its span and contact-sheet.png with all thirteen, in the
 // folder options.output (made when missing). Same exit codes as captureDemo.

@@ -11,16 +11,19 @@
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t abandoned = 0;
 
-// The first signal asks for a clean end; a second one, when that end does not come (an encoder that
-// hangs), ends the process at once.
+// The first signal asks for a clean end; a second one, when that end takes too long, for an end
+// without a file; a third, should even that not come, ends the process at once.
 void noteStop(int signal) {
-    if (stopSignal) {
+    if (!stopSignal) {
+        stopSignal = signal;
+    } else if (!abandoned) {
+        abandoned = 1;
+    } else {
         ::signal(signal, SIG_DFL);
         raise(signal);
-        return;
     }
-    stopSignal = signal;
 }
 
 [[noreturn]] void throwDemoEnded(int code) { throw DemoEnded{code}; }
@@ -37,6 +40,7 @@ std::string clockText(double seconds) {
 
 CaptureSession::CaptureSession() {
     stopSignal = 0;
+    abandoned = 0;
     setNoticeDialogs(false);
     setExitStep(throwDemoEnded);
     struct sigaction action = {};
@@ -59,6 +63,8 @@ CaptureSession::~CaptureSession() {
 }
 
 int captureStopSignal() { return stopSignal; }
+bool captureAbandoned() { return abandoned != 0; }
+void noteCaptureStop(int signal) { noteStop(signal); }
 
 void startProgress(Progress& progress, const char* what, int64_t totalFrames) {
     progress.what = what;

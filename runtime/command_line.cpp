@@ -12,6 +12,7 @@ namespace {
 const char usage[] =
     "usage: quarzel [-w] [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
+    "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
     "Plays the demo full screen at 640 x 480 from the current folder, which must hold the data\n"
     "library \"3d\" and the music \"tidemoss.mp3\". Any argument plays it in a 640 x 480 window.\n"
@@ -33,6 +34,11 @@ const char usage[] =
     "  --from SECONDS   start writing at this time (the demo still runs from its start)\n"
     "  --to SECONDS     stop at this time; SECONDS may be written 95.5 or 1:35.5\n"
     "  --lossless       RGB without loss: FFV1 and FLAC in .mkv, H.264 RGB and ALAC in .mp4, VP9 RGB in .webm\n"
+    "  --quality Q      constant quality, lower is better: H.264 0-51 (default 18), VP9 0-63 (default 30)\n"
+    "  --chroma 444     colour at full resolution (thin coloured lines stay sharp); default 420, which\n"
+    "                   every player takes\n"
+    "  --jobs N         render N spans side by side, each in a process of its own (1 to 64; the\n"
+    "                   default follows the machine's cores and the size)\n"
     "  --stills DIR     one PNG per part at the middle of its time, and contact-sheet.png of all 13\n"
     "Ctrl+C ends a capture early with a playable file.\n"
     "\n"
@@ -63,6 +69,15 @@ bool parseSeconds(const char* text, int64_t& ms) {
     double total = minutes * 60 + seconds;
     if (total > 1e6) return false;
     ms = std::llround(total * 1000);
+    return true;
+}
+
+// A whole number from `lowest` to `highest`, digits only.
+bool parseWhole(const char* text, int lowest, int highest, int& value) {
+    if (*text == '\0' || std::strspn(text, "0123456789") != std::strlen(text) || std::strlen(text) > 6) return false;
+    long number = std::strtol(text, nullptr, 10);
+    if (number < lowest || number > highest) return false;
+    value = int(number);
     return true;
 }
 
@@ -130,6 +145,19 @@ CommandLine readCommandLine(int argc, char** argv) {
         } else if (optionValue(argc, argv, i, "--to", value)) {
             if (!parseSeconds(value, options.capture.toMs)) refuse(std::string("--to ") + value + ": not a time in seconds");
             spanOrLossless = true;
+        } else if (optionValue(argc, argv, i, "--quality", value)) {
+            if (!parseWhole(value, 0, 63, options.capture.quality))
+                refuse(std::string("--quality ") + value + ": not a quality from 0 to 51 (H.264) or 63 (VP9)");
+            spanOrLossless = true;
+        } else if (optionValue(argc, argv, i, "--chroma", value)) {
+            if (std::strcmp(value, "420") != 0 && std::strcmp(value, "444") != 0)
+                refuse(std::string("--chroma ") + value + ": not 420 or 444");
+            options.capture.chroma444 = std::strcmp(value, "444") == 0;
+            spanOrLossless = true;
+        } else if (optionValue(argc, argv, i, "--jobs", value)) {
+            if (!parseWhole(value, 1, 64, options.capture.jobs))
+                refuse(std::string("--jobs ") + value + ": not a number of jobs from 1 to 64");
+            spanOrLossless = true;
         } else if (std::strcmp(argument, "--lossless") == 0) {
             options.capture.lossless = true;
             spanOrLossless = true;
@@ -143,6 +171,6 @@ CommandLine readCommandLine(int argc, char** argv) {
         }
     }
     if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
-    if (spanOrLossless && options.mode != RunMode::capture) refuse("--from, --to and --lossless go with --capture");
+    if (spanOrLossless && options.mode != RunMode::capture) refuse("--from, --to, --lossless, --quality, --chroma and --jobs go with --capture");
     return options;
 }

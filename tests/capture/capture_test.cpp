@@ -44,6 +44,7 @@ protected:
         options.height = 48;
         options.fromMs = fromMs;
         options.toMs = toMs;
+        options.jobs = 1;  // in this process, where the painted parts record what they drew
         return options;
     }
 

@@ -1,0 +1,142 @@
+#include "runtime/capture_span.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "music/music.h"
+#include "runtime/capture_session.h"
+#include "runtime/frame_folder.h"
+#include "runtime/offscreen_run.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+struct RunningSpan {
+    CaptureSpan* span = nullptr;
+    FrameFolder folder;
+    VideoEncoder encoder;
+    std::vector<uint8_t> rgb;
+    int64_t written = 0;
+    bool stop = false;  // the span's end reached, or the output failed
+    std::string failure;
+    Progress progress;
+};
+
+RunningSpan* running = nullptr;
+
+bool inSpan(const CaptureSpan& span, int64_t frame) { return frame >= span.firstFrame && frame < span.endFrame; }
+
+void fail(RunningSpan& run, const std::string& error) {
+    if (run.failure.empty()) run.failure = error;
+    run.stop = true;
+}
+
+void spanFrame(int64_t frame) {
+    RunningSpan& run = *running;
+    CaptureSpan& span = *run.span;
+    int part = partOfStep(stepIndex);
+    if (inSpan(span, frame) && run.failure.empty()) {
+        readFrameRgb(span.options.width, span.options.height, run.rgb.data());
+        std::string error;
+        bool ok = span.video ? encodeFrame(run.encoder, run.rgb.data(), error)
+                             : writeFolderFrame(run.folder, run.rgb.data(), error);
+        if (!ok) fail(run, error);
+        if (span.report->partStarts[part] < 0) span.report->partStarts[part] = run.written;
+        ++run.written;
+        span.report->written.store(run.written);
+    }
+    span.report->part.store(part);
+    span.report->demoMs.store(int(demoTime * 100));
+    if (frame + 1 >= span.endFrame) run.stop = true;
+    if (span.progress) showProgress(run.progress, frame + 1 - span.captureFirst, part, demoTime);
+}
+
+// The samples of a written frame, at their place in the capture's audio file.
+void spanAudio(int64_t frame, const int16_t* interleaved, size_t frames) {
+    RunningSpan& run = *running;
+    CaptureSpan& span = *run.span;
+    if (!inSpan(span, frame) || !run.failure.empty()) return;
+    const FrameRate& rate = span.options.rate;
+    off_t at = off_t(span.audioOffset + 4 * (frameStartSample(rate, frame) - frameStartSample(rate, span.captureFirst)));
+    const char* bytes = reinterpret_cast<const char*>(interleaved);
+    size_t left = frames * 4;
+    while (left > 0) {
+        ssize_t done = pwrite(span.audioFd, bytes, left, at);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            fail(run, span.options.output + ": cannot write the music beside the frames (" +
+                          std::strerror(done < 0 ? errno : ENOSPC) + ")");
+            return;
+        }
+        bytes += done;
+        left -= size_t(done);
+        at += done;
+    }
+}
+
+}  // namespace
+
+int captureSpan(CaptureSpan& span, std::string& failure) {
+    RunningSpan run;
+    run.span = &span;
+    for (int64_t& start : span.report->partStarts) start = -1;
+    run.rgb.resize(size_t(span.options.width) * span.options.height * 3);
+    running = &run;
+
+    OffscreenRun offscreen;
+    offscreen.rate = span.options.rate;
+    offscreen.width = span.options.width;
+    offscreen.height = span.options.height;
+    offscreen.onFrame = spanFrame;
+    offscreen.onAudio = spanAudio;
+
+    int code = 0;
+    bool started = false;
+    try {
+        if (!beginOffscreenRun(offscreen)) {
+            code = 4;
+        } else {
+            std::string error;
+            if (span.video) {
+                started = startSegment(run.encoder, span.settings, span.segment, error);
+            } else {
+                run.folder.path = span.frameFolder;
+                run.folder.width = span.options.width;
+                run.folder.height = span.options.height;
+                startFrameFolder(run.folder, span.firstFrame - span.captureFirst);
+                started = true;
+            }
+            if (!started) {
+                fail(run, error);
+                code = 2;
+            } else {
+                if (span.progress) startProgress(run.progress, "capture", span.progressTotal);
+                while (!run.stop && !captureStopSignal()) timelineStep();
+            }
+        }
+    } catch (const DemoEnded& end) {
+        code = end.code;
+        span.report->demoEnded = true;
+    }
+    span.report->stoppedBy = captureStopSignal();
+    if (span.progress) endProgress(run.progress);
+    endOffscreenRun();
+
+    std::string error;
+    if (started) {
+        bool finished = span.video ? (captureAbandoned() ? (abandonSegment(run.encoder), false)
+                                                         : finishSegment(run.encoder, error))
+                                   : finishFrameFolder(run.folder, error);
+        if (!finished) fail(run, error.empty() ? "stopped" : error);
+    }
+    if (!run.failure.empty() && code == 0) code = 2;
+    failure = run.failure;
+    span.report->written.store(run.written);
+    span.report->code = code;
+    running = nullptr;
+    return code;
+}
