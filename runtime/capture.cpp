@@ -26,8 +26,8 @@
 
 namespace {
 
-// Spans shorter than this are not worth a process of their own: each one starts the demo, Mesa and
-// an encoder and runs up to its start.
+// Unless --jobs says otherwise, spans shorter than this are not worth a process of their own: each
+// one starts the demo, Mesa and an encoder and runs up to its start.
 constexpr int64_t shortestSpanFrames = 30;
 
 std::string sizeText(uint64_t bytes) {
@@ -314,7 +314,8 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     if (run.endFrame <= run.firstFrame) run.endFrame = run.firstFrame + 1;
     int64_t frames = run.endFrame - run.firstFrame;
 
-    int jobCount = int(std::clamp<int64_t>(frames / shortestSpanFrames, 1, captureJobsFor(options)));
+    int64_t spans = options.jobs > 0 ? frames : frames / shortestSpanFrames;
+    int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
     long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     // x264's frame threads each hold frames of their own: enough of them to share the cores between
     // the jobs, and no more.

@@ -6,7 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstring>
+#include <map>
 #include <fstream>
 #include <ostream>
 
@@ -257,6 +260,61 @@ TEST_F(CaptureTest, TheWholeTimelineEndsWithTheDemo) {
     EXPECT_NE(outcome.err.find("capture: 1136 frames"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("1 at 0.00 s, 2 at 21.40 s, 3 at 33.80 s"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find("13 at 192.80 s\n"), std::string::npos) << outcome.err;
+}
+
+// Every file of a folder of frames, by name.
+std::map<std::string, std::vector<uint8_t>> folderFiles(const std::string& folder) {
+    std::map<std::string, std::vector<uint8_t>> files;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.') files[entry->d_name] = readFileBytes(folder + "/" + entry->d_name);
+        }
+        closedir(dir);
+    }
+    return files;
+}
+
+TEST_F(CaptureTest, JobsSideBySideGiveTheFramesAndMusicOfOneJob) {
+    // A span across part 1's end, cut at frames that are no multiple of the job count, and with a
+    // music track that wraps inside it.
+    FrameRate rate{30000, 1001};
+    ASSERT_EQ(capture(span(path("one"), rate, 19700, 22300)).code, 0);
+    std::map<std::string, std::vector<uint8_t>> one = folderFiles(path("one"));
+    ASSERT_EQ(one.size(), 79u);  // 78 frames and music.wav
+    for (int jobs : {2, 3, 7}) {
+        CaptureOptions options = span(path("many" + std::to_string(jobs)), rate, 19700, 22300);
+        options.jobs = jobs;
+        Outcome outcome = capture(options);
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        EXPECT_TRUE(folderFiles(options.output) == one) << jobs << " jobs";
+        EXPECT_NE(outcome.err.find("capture: 78 frames"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("capture: parts 1 at 0.00 s\n"), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find(", " + std::to_string(jobs) + " jobs"), std::string::npos) << outcome.err;
+    }
+}
+
+TEST_F(CaptureTest, JobsJoinIntoOneVideoWithNoFrameLostOrDoubled) {
+    FrameRate rate{60000, 1001};
+    ASSERT_EQ(capture(span(path("frames"), rate, 1000, 3000)).code, 0);
+    std::string expected;
+    int64_t frames = firstFrameFrom(rate, 3000) - firstFrameFrom(rate, 1000);
+    for (int64_t k = 0; k < frames; ++k) {
+        PngImage image = readFrame(path("frames/" + frameFileName(k)));
+        for (size_t i = 0; i < image.rgba.size(); i += 4) expected.append(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+    }
+    for (const char* file : {"lossless.mkv", "lossless.mp4", "lossy.mp4", "lossy.webm"}) {
+        CaptureOptions options = span(path(file), rate, 1000, 3000);
+        options.lossless = std::string(file).rfind("lossless", 0) == 0;
+        options.jobs = 4;
+        Outcome outcome = capture(options);
+        ASSERT_EQ(outcome.code, 0) << file << ": " << outcome.err;
+        std::vector<ProbedStream> streams = probeStreams(path(file));
+        const ProbedStream* video = findStream(streams, "video");
+        ASSERT_TRUE(video && findStream(streams, "audio")) << file;
+        EXPECT_EQ(video->frames, frames) << file;
+        EXPECT_NEAR(probeDuration(path(file)), double(frames) * 1001 / 60000, 0.03) << file;
+        if (options.lossless) EXPECT_TRUE(decodeToRgb(path(file)) == expected) << file << " differs from the frames";
+    }
 }
 
 TEST_F(CaptureTest, StillsShowEachPartAtTheMiddleOfItsTime) {
