@@ -162,6 +162,14 @@ struct Run {
     Progress progress;
 };
 
+const char* fileTypeText(mode_t mode) {
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
 void checkSpan(const CaptureOptions& options, std::string& error) {
     if (options.toMs >= 0 && options.toMs <= options.fromMs)
         error = "--to must come after --from";
@@ -173,6 +181,12 @@ bool prepare(Run& run, CaptureOutput& target, std::string& error) {
     const CaptureOptions& options = run.options;
     checkSpan(options, error);
     if (!error.empty()) return false;
+    struct stat info;
+    if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+        error = options.output + ": " + fileTypeText(info.st_mode) +
+                "; a capture makes a video file or a folder of frames and will not replace it";
+        return false;
+    }
     run.video = hasExtension(options.output) && !isFolder(options.output);
     if (run.video) {
         run.encoder.path = options.output;

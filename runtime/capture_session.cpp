@@ -53,12 +53,16 @@ CaptureSession::CaptureSession() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previousPipe);
+    // A file grown past the size limit fails its write, which the capture reports, rather than
+    // ending the process with its temporaries left behind; ffmpeg inherits this.
+    sigaction(SIGXFSZ, &ignore, &previousFileSize);
 }
 
 CaptureSession::~CaptureSession() {
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
+    sigaction(SIGXFSZ, &previousFileSize, nullptr);
     setExitStep(nullptr);
 }
 

@@ -26,6 +26,7 @@ struct CaptureSession {
     struct sigaction previousInt = {};
     struct sigaction previousTerm = {};
     struct sigaction previousPipe = {};
+    struct sigaction previousFileSize = {};
 };
 
 // The SIGINT or SIGTERM that arrived during the session, 0 while none has.

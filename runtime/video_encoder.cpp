@@ -78,7 +78,7 @@ void spawnDefaults(posix_spawnattr_t& attributes) {
 // ffmpeg with `arguments`, standard input from `input` (or /dev/null when -1) and its error
 // output kept in `errors` (or dropped when empty); -1 with the reason when it does not start.
 pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input,
-                  std::string& error) {
+                  const std::string& errors, std::string& error) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (input >= 0)
@@ -86,6 +86,7 @@ pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& 
     else
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawnattr_t attributes;
     spawnDefaults(attributes);
     std::vector<std::string> all = arguments;
@@ -104,9 +105,34 @@ pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& 
     return pid;
 }
 
-std::string statusText(const VideoSettings& encoder, int status) {
-    if (WIFEXITED(status)) return encoder.path + ": ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status));
-    return encoder.path + ": ffmpeg ended by signal " + std::to_string(WTERMSIG(status));
+std::string readText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char block[4096];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() < 65536) text.append(block, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// ffmpeg ran well only when it exited with 0 and reported no error: at -loglevel error it is
+// silent on success, and some of its muxers exit with 0 after failing to write the file's end
+// ("Error writing trailer ... No space left on device"). Its messages go into `error` otherwise.
+bool ffmpegSucceeded(const VideoSettings& encoder, int status, const std::string& errors, std::string& error) {
+    std::string said = readText(errors);
+    unlink(errors.c_str());
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (exited && said.empty()) return true;
+    if (!exited && WIFEXITED(status))
+        error = encoder.path + ": ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status));
+    else if (!exited)
+        error = encoder.path + ": ffmpeg ended by signal " + std::to_string(WTERMSIG(status));
+    else
+        error = encoder.path + ": ffmpeg reported an error";
+    if (!said.empty()) error += ":\n" + said;
+    return false;
 }
 
 void feedPipe(PipeWriter* writer) {
@@ -387,7 +413,7 @@ bool startSegment(VideoEncoder& encoder, const VideoSettings& settings, const st
     }
     // A whole frame or more per write, rather than 64 KiB at a time.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
-    encoder.child = spawnFfmpeg(settings, segmentArguments(settings, segment), video[0], error);
+    encoder.child = spawnFfmpeg(settings, segmentArguments(settings, segment), video[0], segment + ".log", error);
     close(video[0]);
     if (encoder.child < 0) {
         close(video[1]);
@@ -417,9 +443,7 @@ bool finishSegment(VideoEncoder& encoder, std::string& error) {
         error = encoder.settings.path + ": stopped while ffmpeg finished the video";
         return false;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = statusText(encoder.settings, status);
-    return false;
+    return ffmpegSucceeded(encoder.settings, status, encoder.segment + ".log", error);
 }
 
 void abandonSegment(VideoEncoder& encoder) {
@@ -457,16 +481,15 @@ bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segm
         error = list + ": cannot write it (" + std::strerror(errno) + ")";
         return false;
     }
-    pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, output), -1, error);
+    std::string errors = list + ".log";
+    pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, output), -1, errors, error);
     if (child < 0) return false;
     int status = 0;
     if (!waitForChild(child, status, captureAbandoned)) {
         error = encoder.path + ": stopped while ffmpeg joined the video";
         return false;
     }
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    error = statusText(encoder, status);
-    return false;
+    return ffmpegSucceeded(encoder, status, errors, error);
 }
 
 bool waitForChild(pid_t child, int& status, bool (*abandon)()) {

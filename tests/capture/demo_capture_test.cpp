@@ -2,10 +2,13 @@
 // user runs it. The whole demo at a low rate, a span captured twice, the data error, Ctrl+C.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -40,6 +43,11 @@ protected:
     bool withLibrary = true;
     TempDir dir;
 };
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // A hash of each frame's pixels, in order.
 std::vector<size_t> frameHashes(const std::string& folder) {
@@ -123,6 +131,66 @@ TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
     EXPECT_NE(result.out.find("cut.mp4: "), std::string::npos) << result.out;
 }
 
+TEST_F(DemoCapture, CtrlCDuringJobsSideBySideKeepsWhatIsCompleteFromTheStart) {
+    ChildProcess demo;
+    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mkv", "--lossless", "--size", "160x120", "--jobs", "3"},
+                 dir.path, {noLeakCheck});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+    signalProcess(demo, SIGINT);
+    ProcessResult result = waitProcess(demo, 60.0);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
+    long told = 0;
+    size_t at = result.err.find("capture: ");
+    while (at != std::string::npos && std::sscanf(result.err.c_str() + at, "capture: %ld frames", &told) != 1)
+        at = result.err.find("capture: ", at + 1);
+    ASSERT_GT(told, 10) << result.err;
+    std::vector<ProbedStream> streams = probeStreams(dir.file("cut.mkv"));
+    const ProbedStream* video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio")) << "no playable video: " << result.err;
+    EXPECT_EQ(video->frames, told);
+    // Those frames are the demo's first ones, as a capture of them alone gives them.
+    ProcessResult alone = quarzel({"--capture", "alone", "--size", "160x120", "--to", std::to_string(double(told) / 60.0 - 0.001), "--jobs", "1"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    std::string frames;
+    for (int64_t k = 0; k < told; ++k) {
+        PngImage image;
+        ASSERT_TRUE(readPng(dir.file("alone/" + frameFileName(k)), image)) << k;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) frames.append(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+    }
+    EXPECT_TRUE(decodeToRgb(dir.file("cut.mkv")) == frames);
+}
+
+struct FastRate {
+    const char* output;
+    const char* fps;
+    bool lossless;
+};
+
+void PrintTo(const FastRate& c, std::ostream* out) { *out << c.output << " at " << c.fps << " fps"; }
+
+class FastRates : public DemoCapture, public ::testing::WithParamInterface<FastRate> {};
+
+TEST_P(FastRates, FeedTheEncoderWithoutWaitingForEver) {
+    const FastRate& c = GetParam();
+    std::vector<std::string> arguments = {"--capture", c.output, "--fps", c.fps, "--to", "0.1"};
+    if (c.lossless) arguments.push_back("--lossless");
+    ProcessResult result = quarzel(arguments, 60.0);
+    ASSERT_FALSE(result.timedOut) << "the capture hangs";
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ProbedStream* video = nullptr;
+    std::vector<ProbedStream> streams = probeStreams(dir.file(c.output));
+    video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio"));
+    EXPECT_EQ(video->frames, std::atol(c.fps) / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FastRates,
+                         ::testing::Values(FastRate{"fast.mp4", "500", false}, FastRate{"fast.mp4", "1000", false},
+                                           FastRate{"fast.mkv", "1000", false}, FastRate{"fast.webm", "1000", false},
+                                           FastRate{"fast.mkv", "1000", true}));
+
 class WithoutLibrary : public DemoCapture {
 protected:
     void SetUp() override {
@@ -136,6 +204,21 @@ TEST_F(WithoutLibrary, TheDataErrorEndsAsInPlayWithNothingLeftBehind) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.err.rfind("TORVEL LIBRARY ERROR: ", 0), 0u) << result.err;
     EXPECT_FALSE(std::ifstream(dir.file("demo.mp4")).good());
+}
+
+TEST_F(WithoutLibrary, TheDataErrorLeavesTheUsersOutputAsItWas) {
+    std::ofstream(dir.file("mine.mp4")) << "mine";
+    ASSERT_EQ(mkdir(dir.file("frames").c_str(), 0777), 0);
+    std::ofstream(dir.file("frames/" + frameFileName(0))) << "mine";
+    for (const char* jobs : {"1", "3"}) {
+        for (const char* output : {"mine.mp4", "frames"}) {
+            ProcessResult result = quarzel({"--capture", output, "--jobs", jobs});
+            EXPECT_EQ(result.exitCode, 255) << output;
+            EXPECT_EQ(result.err.rfind("TORVEL LIBRARY ERROR: ", 0), 0u) << result.err;
+        }
+        EXPECT_EQ(readText(dir.file("mine.mp4")), "mine");
+        EXPECT_EQ(readText(dir.file("frames/" + frameFileName(0))), "mine");
+    }
 }
 
 }  // namespace
