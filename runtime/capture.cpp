@@ -331,9 +331,12 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     int64_t spans = options.jobs > 0 ? frames : frames / shortestSpanFrames;
     int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
     long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-    // x264's frame threads each hold frames of their own: enough of them to share the cores between
-    // the jobs, and no more.
-    run.encoder.threads = int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
+    // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
+    // pace with a job's renderer and the capture stays within 200 MB at 640 x 480; above it the jobs
+    // share the cores.
+    bool small = int64_t(options.width) * options.height <= 1000000;
+    run.encoder.threads = small ? 2 : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
+    run.encoder.lookahead = small ? 10 : 20;
 
     run.audioPath = run.work + (run.video ? "/music.raw" : std::string("/") + musicWavName);
     run.audioOffset = run.video ? 0 : 44;

@@ -56,6 +56,7 @@ struct VideoSettings {
     int quality = -1;        // --quality; -1: the codec's default above
     bool chroma444 = false;  // --chroma 444: full-resolution colour for H.264 and VP9
     int threads = 0;         // the encoder's threads per segment; 0 leaves it to ffmpeg
+    int lookahead = 20;      // frames x264 looks ahead to spend its bits
 };
 
 // The segment being written.
