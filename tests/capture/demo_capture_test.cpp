@@ -2,11 +2,13 @@
 // user runs it. The whole demo at a low rate, a span captured twice, the data error, Ctrl+C.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -160,6 +162,35 @@ TEST_F(DemoCapture, CtrlCDuringJobsSideBySideKeepsWhatIsCompleteFromTheStart) {
         for (size_t i = 0; i < image.rgba.size(); i += 4) frames.append(reinterpret_cast<const char*>(&image.rgba[i]), 3);
     }
     EXPECT_TRUE(decodeToRgb(dir.file("cut.mkv")) == frames);
+}
+
+TEST_F(DemoCapture, ASecondCtrlCEndsAtOnceWithTheOutputAsItWas) {
+    std::ofstream(dir.file("mine.mkv")) << "mine";
+    for (const char* jobs : {"1", "3"}) {
+        ChildProcess demo;
+        startProcess(demo, {builtProgram("quarzel"), "--capture", "mine.mkv", "--size", "1280x960", "--jobs", jobs},
+                     dir.path, {noLeakCheck});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+        signalProcess(demo, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        signalProcess(demo, SIGINT);
+        auto asked = std::chrono::steady_clock::now();
+        ProcessResult result = waitProcess(demo, 30.0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
+        EXPECT_LT(seconds, 1.5) << jobs << " jobs";
+        EXPECT_EQ(readText(dir.file("mine.mkv")), "mine") << jobs << " jobs";
+    }
+    for (const char* name : {"3d", "tidemoss.mp3", "mine.mkv"}) EXPECT_EQ(access(dir.file(name).c_str(), F_OK), 0);
+    std::vector<std::string> left;
+    if (DIR* folder = opendir(dir.path.c_str())) {
+        while (dirent* entry = readdir(folder))
+            if (entry->d_name[0] == '.' && std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) left.push_back(entry->d_name);
+        closedir(folder);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "temporaries left behind";
 }
 
 struct FastRate {
