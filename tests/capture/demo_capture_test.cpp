@@ -114,6 +114,20 @@ TEST_F(DemoCapture, ASpanCapturedTwiceGivesTheSameFrames) {
     EXPECT_GT(std::set<size_t>(first.begin(), first.end()).size(), 100u) << "the frames hardly change";
 }
 
+TEST_F(DemoCapture, JobsSideBySideGiveExactlyTheFramesAndMusicOfOneJob) {
+    // Across part 1's end, where part 2 loads and shows its first frame in one step.
+    for (const char* jobs : {"1", "3"}) {
+        ProcessResult result = quarzel({"--capture", std::string("jobs") + jobs, "--from", "20.2", "--to", "22",
+                                        "--size", "320x240", "--jobs", jobs});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    std::vector<size_t> one = frameHashes(dir.file("jobs1"));
+    ASSERT_EQ(one.size(), 108u);
+    EXPECT_EQ(frameHashes(dir.file("jobs3")), one);
+    EXPECT_EQ(readText(dir.file("jobs3/music.wav")), readText(dir.file("jobs1/music.wav")));
+    EXPECT_EQ(readText(dir.file("jobs1/music.wav")).size(), 44u + 4u * (970200u - 890820u));  // 20.2 s to 22 s
+}
+
 TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
     ChildProcess demo;
     startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mp4"}, dir.path, {noLeakCheck});
