@@ -92,6 +92,7 @@ BENCHMARK(renderWholeDemo<finishFrame>)->Name("RenderOnly")->Iterations(1)->Unit
 BENCHMARK(renderWholeDemo<readBack>)->Name("RenderAndReadBack")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    installParts(demoPartTable);
     // The demo reads "3d" and "tidemoss.mp3" from the folder it runs in.
     if (chdir(QUARZEL_BUILD_DIR) != 0) std::perror(QUARZEL_BUILD_DIR);
     benchmark::Initialize(&argc, argv);

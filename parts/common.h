@@ -73,6 +73,9 @@ Light* lightAt(Scene& scene, int index);
 
 // ---- Load steps -----------------------------------------------------------------------------------
 
+struct LibraryFile;
+extern LibraryFile* dataLibrary;  // the one library reader, made by the runtime's initGlState
+
 void openPartLibrary();  // openLibrary(dataLibrary, "3d")
 // Makes a new Texture in `slot` and fills it from the entry, colour key off.
 void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry, int32_t width, int32_t height);

@@ -12,7 +12,6 @@
 #include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
-#include "runtime/runtime.h"
 
 namespace {
 

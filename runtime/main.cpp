@@ -4,6 +4,13 @@
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
+// The demo program links its thirteen parts; the stand-in program the stand-ins of the runtime's
+// end-to-end tests, which make no GL call of their own.
+#ifndef QUARZEL_PART_TABLE
+#define QUARZEL_PART_TABLE demoPartTable
+#endif
+extern const PartTable QUARZEL_PART_TABLE;
+
 namespace {
 
 void swapBuffers() { glutSwapBuffers(); }
@@ -11,6 +18,7 @@ void swapBuffers() { glutSwapBuffers(); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    installParts(QUARZEL_PART_TABLE);
     setFramePresenter(swapBuffers);
     runDemo(argc, argv);
 }

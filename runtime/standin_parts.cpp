@@ -26,6 +26,8 @@ void loadStandIn() { sampleSync(); }
 
 }  // namespace
 
+namespace standin {
+
 void loadPart1() {
     startFrameRate();
     sampleSync();
@@ -64,4 +66,25 @@ void drawPart12() { drawStandIn(12); }
 void loadPart13() { loadStandIn(); }
 void drawPart13() { drawStandIn(13); }
 
-void freePlasmaGrid() {}
+}  // namespace standin
+
+
+extern const PartTable standInPartTable;
+const PartTable standInPartTable = {
+    {
+        {standin::loadPart1, standin::drawPart1},
+        {standin::loadPart2, standin::drawPart2},
+        {standin::loadPart3, standin::drawPart3},
+        {standin::loadPart4, standin::drawPart4},
+        {standin::loadPart5, standin::drawPart5},
+        {standin::loadPart6, standin::drawPart6},
+        {standin::loadPart7, standin::drawPart7},
+        {standin::loadPart8, standin::drawPart8},
+        {standin::loadPart9, standin::drawPart9},
+        {standin::loadPart10, standin::drawPart10},
+        {standin::loadPart11, standin::drawPart11},
+        {standin::loadPart12, standin::drawPart12},
+        {standin::loadPart13, standin::drawPart13},
+    },
+    [] {},
+};

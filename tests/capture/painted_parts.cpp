@@ -49,11 +49,16 @@ void paintedDraw(int part) {
 
 }  // namespace
 
+extern const PartTable paintedPartTable;
+
 void resetPaintedParts() {
+    installParts(paintedPartTable);
     paintedFrames.clear();
     paintedLoads.clear();
     beforePaintedFrame = nullptr;
 }
+
+namespace painted {
 
 void loadPart1() {
     startFrameRate();
@@ -93,4 +98,24 @@ void drawPart12() { paintedDraw(12); }
 void loadPart13() { paintedLoad(13); }
 void drawPart13() { paintedDraw(13); }
 
-void freePlasmaGrid() {}
+}  // namespace painted
+
+
+const PartTable paintedPartTable = {
+    {
+        {painted::loadPart1, painted::drawPart1},
+        {painted::loadPart2, painted::drawPart2},
+        {painted::loadPart3, painted::drawPart3},
+        {painted::loadPart4, painted::drawPart4},
+        {painted::loadPart5, painted::drawPart5},
+        {painted::loadPart6, painted::drawPart6},
+        {painted::loadPart7, painted::drawPart7},
+        {painted::loadPart8, painted::drawPart8},
+        {painted::loadPart9, painted::drawPart9},
+        {painted::loadPart10, painted::drawPart10},
+        {painted::loadPart11, painted::drawPart11},
+        {painted::loadPart12, painted::drawPart12},
+        {painted::loadPart13, painted::drawPart13},
+    },
+    [] {},
+};

@@ -86,6 +86,7 @@ TdsScene playableScene(int meshCount, int lightCount) {
 
 void PartTest::SetUp() {
     GlTest::SetUp();
+    installParts(demoPartTable);
     folder = std::make_unique<ScratchDir>();
     inFolder = std::make_unique<EnterDir>(folder->path);
 

@@ -16,6 +16,8 @@
 #include "tests/support/fatal.h"
 #include "tests/support/output.h"
 
+extern const PartTable fakePartTable;
+
 namespace {
 
 constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
@@ -52,6 +54,7 @@ void setDemoTime(float tenths) { nowMs = uint32_t(tenths * 100.0f + 0.5f); }
 class Timeline : public ::testing::Test {
 protected:
     void SetUp() override {
+        installParts(fakePartTable);
         setMillisecondClock(testClock);
         setFramePresenter(showFrame);
         nowMs = 0;
@@ -238,6 +241,8 @@ TEST_F(Timeline, KeyRPrintsTheDemoTimeAndChangesNothing) {
 }  // namespace
 
 // The thirteen parts for this test program.
+namespace fake {
+
 void loadPart1() {
     startFrameRate();
     fakeLoad(1);
@@ -273,4 +278,25 @@ void loadPart12() { fakeLoad(12); }
 void drawPart12() { fakeDraw(12); }
 void loadPart13() { fakeLoad(13); }
 void drawPart13() { fakeDraw(13); }
-void freePlasmaGrid() { plasmaFreed = true; }
+
+}  // namespace fake
+
+
+const PartTable fakePartTable = {
+    {
+        {fake::loadPart1, fake::drawPart1},
+        {fake::loadPart2, fake::drawPart2},
+        {fake::loadPart3, fake::drawPart3},
+        {fake::loadPart4, fake::drawPart4},
+        {fake::loadPart5, fake::drawPart5},
+        {fake::loadPart6, fake::drawPart6},
+        {fake::loadPart7, fake::drawPart7},
+        {fake::loadPart8, fake::drawPart8},
+        {fake::loadPart9, fake::drawPart9},
+        {fake::loadPart10, fake::drawPart10},
+        {fake::loadPart11, fake::drawPart11},
+        {fake::loadPart12, fake::drawPart12},
+        {fake::loadPart13, fake::drawPart13},
+    },
+    [] { plasmaFreed = true; },
+};

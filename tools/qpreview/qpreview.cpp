@@ -132,6 +132,7 @@ bool parseNumber(const char* text, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    installParts(demoPartTable);
     double fps = 30.0;
     std::string levels = "music";
     std::vector<std::string> positional;
