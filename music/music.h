@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "sound/audio.h"
 
 extern AudioChannel musicStream;  // the music when opened as a stream, else 0
 extern AudioChannel musicModule;  // the music when opened as a module, else 0

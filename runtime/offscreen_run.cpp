@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "music/music.h"
-#include "platform/audio.h"
+#include "sound/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "music/level.h"
+#include "sound/level.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "runtime/offscreen_run.h"

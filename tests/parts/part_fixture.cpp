@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "library/library.h"
-#include "music/level.h"
+#include "sound/level.h"
 #include "music/music.h"
 #include "parts/common.h"
-#include "platform/audio.h"
+#include "sound/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "tools/library_writer/library_writer.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "music/level.h"
+#include "sound/level.h"
 #include "music/music.h"
-#include "platform/audio.h"
+#include "sound/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "tools/png/png_file.h"

@@ -30,7 +30,7 @@ struct DecodedAudio {
 // Returns an empty string on success, else what is wrong with the file.
 std::string decodeMp3(const std::string& path, DecodedAudio& out);
 
-// Packed level (music/level.h) of each consecutive 20 ms window from the start.
+// Packed level (sound/level.h) of each consecutive 20 ms window from the start.
 std::vector<uint32_t> windowLevels(const DecodedAudio& audio);
 
 // Packed level of the 20 ms that end at `frame`, what the player reports at that moment.
