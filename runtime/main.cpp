@@ -2,6 +2,7 @@
 #include <GL/freeglut.h>
 
 #include "platform/platform.h"
+#include "runtime/capture.h"
 #include "runtime/runtime.h"
 
 // The demo program links its thirteen parts; the stand-in program the stand-ins of the runtime's
@@ -15,10 +16,15 @@ namespace {
 
 void swapBuffers() { glutSwapBuffers(); }
 
+int runOffline(const CommandLine& options, int* stoppedBy) {
+    return options.mode == RunMode::capture ? captureDemo(options.capture, stoppedBy)
+                                            : captureStills(options.capture, stoppedBy);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     installParts(QUARZEL_PART_TABLE);
     setFramePresenter(swapBuffers);
-    runDemo(argc, argv);
+    runDemo(argc, argv, runOffline);
 }

@@ -6,7 +6,7 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "runtime/capture.h"
+#include "runtime/capture_options.h"
 
 extern int32_t fullScreen;      // 1: full screen (mode switched, cursor hidden); 0 with any argument
 
@@ -46,6 +46,10 @@ CommandLine readCommandLine(int argc, char** argv);
 // only. Ends the process: 0 when every step loads, else the code of the step's fatal report.
 [[noreturn]] void checkLibrary();
 
+// Runs --capture or --stills (options.mode) and returns the exit code; `*stoppedBy` is the signal
+// that stopped it early, else 0. The capture lives above the runtime, so the program hands it in.
+using OfflineRun = int (*)(const CommandLine& options, int* stoppedBy);
+
 // The program: start-up in its fixed order, then GLUT's main loop, which never returns. With
-// --capture or --stills it renders offscreen instead and ends with the capture's exit code.
-[[noreturn]] void runDemo(int argc, char** argv);
+// --capture or --stills it renders offscreen instead through `offline` and ends with its exit code.
+[[noreturn]] void runDemo(int argc, char** argv, OfflineRun offline);

@@ -22,10 +22,9 @@ void glutFailed(const char* format, va_list arguments) {
 }
 
 // Capture and stills: no window, no display mode, no sound device, no dialogs.
-[[noreturn]] void runOffline(const CommandLine& options) {
+[[noreturn]] void runOffline(const CommandLine& options, OfflineRun offline) {
     int signal = 0;
-    int code = options.mode == RunMode::capture ? captureDemo(options.capture, &signal)
-                                                : captureStills(options.capture, &signal);
+    int code = offline(options, &signal);
     std::fflush(stdout);
     if (signal) endBySignal(signal);
     endProcess(code);
@@ -33,10 +32,10 @@ void glutFailed(const char* format, va_list arguments) {
 
 }  // namespace
 
-void runDemo(int argc, char** argv) {
+void runDemo(int argc, char** argv, OfflineRun offline) {
     CommandLine options = readCommandLine(argc, argv);
     if (options.mode == RunMode::check) checkLibrary();
-    if (options.mode != RunMode::play) runOffline(options);
+    if (options.mode != RunMode::play) runOffline(options, offline);
     watchTerminationSignals();
     setNoticeDialogs(!options.noDialog);
 
