@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/capture.h"
-#include "runtime/capture_session.h"
+#include "capture/capture.h"
+#include "capture/capture_session.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 

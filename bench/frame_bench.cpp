@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "runtime/capture.h"
+#include "capture/capture.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 

@@ -1,12 +1,13 @@
-// The demo program. Everything but the choice of frame presentation lives in the runtime.
+// The demo program. Everything but the choice of frame presentation, the part table and the
+// offline run lives in the runtime.
 #include <GL/freeglut.h>
 
+#include "capture/capture.h"
 #include "platform/platform.h"
-#include "runtime/capture.h"
 #include "runtime/runtime.h"
 
 // The demo program links its thirteen parts; the stand-in program the stand-ins of the runtime's
-// end-to-end tests, which make no GL call of their own.
+// end-to-end tests, which only clear, follow the clock and present.
 #ifndef QUARZEL_PART_TABLE
 #define QUARZEL_PART_TABLE demoPartTable
 #endif

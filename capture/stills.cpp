@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "music/music.h"
-#include "runtime/capture.h"
-#include "runtime/capture_session.h"
-#include "runtime/contact_sheet.h"
-#include "runtime/frame_folder.h"
+#include "capture/capture.h"
+#include "capture/capture_session.h"
+#include "capture/contact_sheet.h"
+#include "capture/frame_folder.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
