@@ -1,7 +1,5 @@
 // The demo program. Everything but the choice of frame presentation, the part table and the
 // offline run lives in the runtime.
-#include <GL/freeglut.h>
-
 #include "capture/capture.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
@@ -15,8 +13,6 @@ extern const PartTable QUARZEL_PART_TABLE;
 
 namespace {
 
-void swapBuffers() { glutSwapBuffers(); }
-
 int runOffline(const CommandLine& options, int* stoppedBy) {
     return options.mode == RunMode::capture ? captureDemo(options.capture, stoppedBy)
                                             : captureStills(options.capture, stoppedBy);
@@ -26,6 +22,6 @@ int runOffline(const CommandLine& options, int* stoppedBy) {
 
 int main(int argc, char** argv) {
     installParts(QUARZEL_PART_TABLE);
-    setFramePresenter(swapBuffers);
+    setFramePresenter(swapWindowBuffers);
     runDemo(argc, argv, runOffline);
 }

@@ -1,6 +1,3 @@
-#include <GL/freeglut.h>
-
-#include <cstdarg>
 #include <cstdio>
 
 #include "library/library.h"
@@ -11,15 +8,6 @@
 int32_t fullScreen = 1;
 
 namespace {
-
-// freeglut ends the process with code 1 on a fatal error of its own (no display, no suitable
-// visual), which would read as a scene error and would leave a switched desktop at 640 x 480.
-// Its errors go the way of every other fatal report instead.
-void glutFailed(const char* format, va_list arguments) {
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    fatalReport("GLUT ERROR", text, 4);
-}
 
 // Capture and stills: no window, no display mode, no sound device, no dialogs.
 [[noreturn]] void runOffline(const CommandLine& options, OfflineRun offline) {
@@ -46,28 +34,12 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
 
     initMusic("tidemoss.mp3");  // before any window exists
 
-    glutInitErrorFunc(glutFailed);
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(640, 480);
-    glutCreateWindow("quarzel [29]");
-    if (fullScreen) {
-        glutFullScreen();
-        glutSetCursor(GLUT_CURSOR_NONE);
-    }
+    openWindow(&argc, argv, "quarzel [29]", 640, 480, fullScreen != 0);
     initGlState();
-
-    glutDisplayFunc(timelineStep);
-    glutIdleFunc(timelineStep);
-    glutKeyboardFunc(onKey);
-    glutMouseFunc(onMouse);
-
-    // Left to freeglut, closing the window would end the process on the spot, leaving a switched
-    // display mode behind. Its loop returns instead, and the demo ends as on Escape.
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    setWindowHandlers(timelineStep, onKey, onMouse);
 
     startMusic();
-    glutMainLoop();
+    runWindowLoop();
     stepIndex = 26;
     timelineStep();
     endProcess(0);  // not reached: step 26 ends the process
