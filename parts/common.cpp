@@ -8,8 +8,8 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
-#include "render/keyframes.h"
-#include "render/materials.h"
+#include "scene/keyframes.h"
+#include "scene/materials.h"
 #include "render/overlay.h"
 #include "scene/loader.h"
 

@@ -9,7 +9,7 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
+#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
 

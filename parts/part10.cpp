@@ -5,7 +5,7 @@
 
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
+#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
 

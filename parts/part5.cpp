@@ -3,7 +3,7 @@
 // enlarged by a tenth.
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
+#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
 
