@@ -17,12 +17,13 @@
 
 #include "capture/capture.h"
 #include "capture/capture_session.h"
+#include "demo/demo.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr double demoSeconds = 226.9;
+constexpr double demoSeconds = demoPartEndTenths[demoPartCount - 1] / 10.0;
 
 std::vector<uint8_t> frameBuffer(640 * 480 * 3);
 

@@ -4,6 +4,7 @@
 // load steps only sample the clock.
 #include <GL/gl.h>
 
+#include "demo/demo.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
@@ -11,13 +12,10 @@
 
 namespace {
 
-// demoTime (tenths of a second) past which each part ends, parts 1 to 13.
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
-
 void drawStandIn(int part) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     sampleSync();
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "demo/demo.h"
 #include "runtime/virtual_clock.h"
 
 struct CaptureOptions {
@@ -18,9 +19,6 @@ struct CaptureOptions {
     bool lossless = false;   // --lossless: an RGB lossless video codec instead of H.264 4:2:0
 };
 
-// The demo's end: its last part ends at the first frame whose demo time is past 2269 tenths, so
-// the capture of the whole demo is the frames that start before this.
-constexpr int64_t demoEndMs = 226901;
 
 // The part (1..13) whose draw step presents a frame while the timeline stands at `step`.
 inline int partOfStep(int32_t step) {

@@ -1,3 +1,4 @@
+#include "demo/demo.h"
 #include "tests/capture/painted_parts.h"
 
 #include <GL/gl.h>
@@ -12,8 +13,6 @@ std::vector<PaintedLoad> paintedLoads;
 std::function<void(size_t frame)> beforePaintedFrame;
 
 namespace {
-
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
 
 void paintedLoad(int part) {
     sampleSync();
@@ -42,7 +41,7 @@ void paintedDraw(int part) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }

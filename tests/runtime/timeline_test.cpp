@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "demo/demo.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
@@ -19,8 +20,6 @@
 extern const PartTable fakePartTable;
 
 namespace {
-
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
 
 uint32_t nowMs = 0;
 uint32_t testClock() { return nowMs; }
@@ -43,7 +42,7 @@ void fakeLoad(int part) {
 void fakeDraw(int part) {
     note('D', part);
     sampleSync();
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }
@@ -100,7 +99,7 @@ protected:
     void playUpTo(int32_t step) {
         call();
         while (stepIndex < step) {
-            setDemoTime(partEnds[stepIndex / 2] + 0.1f);
+            setDemoTime(demoPartEndTenths[stepIndex / 2] + 0.1f);
             call();
         }
         ASSERT_EQ(stepIndex, step);
@@ -118,9 +117,9 @@ TEST_F(Timeline, EveryBoundaryShowsTheLastFrameOfOnePartAndTheFirstOfTheNext) {
     call();
     for (int part = 1; part < 13; ++part) {
         SCOPED_TRACE("part " + std::to_string(part));
-        setDemoTime(partEnds[part - 1]);  // equal is not past
+        setDemoTime(demoPartEndTenths[part - 1]);  // equal is not past
         EXPECT_EQ(call(), "D" + std::to_string(part));
-        setDemoTime(partEnds[part - 1] + 0.01f);
+        setDemoTime(demoPartEndTenths[part - 1] + 0.01f);
         std::string next = std::to_string(part + 1);
         EXPECT_EQ(call(), "D" + std::to_string(part) + " L" + next + " D" + next);
         EXPECT_EQ(framesShown, 2);

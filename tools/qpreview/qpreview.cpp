@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "sound/level.h"
 #include "music/music.h"
 #include "sound/audio.h"
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 480;
-constexpr double lastMoment = 226.9;  // past it the timeline ends the process
+constexpr double lastMoment = demoPartEndTenths[demoPartCount - 1] / 10.0;  // past it the timeline ends the process
 
 uint32_t virtualMs = 0;
 uint32_t virtualClock() { return virtualMs; }
