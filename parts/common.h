@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "demo/demo.h"
 #include "library/texture.h"
 #include "scene/scene.h"
 

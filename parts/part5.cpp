@@ -47,7 +47,7 @@ void drawPart5() {
     scaleAllMeshes(scene, 1.1f);
     setPart5Materials(scene, 8, 8);
     drawScene(scene);
-    testPartEnd(658.0f);
+    testPartEnd(demoPartEndTenths[4]);
     resetModelView();
     drawOverlayAdditive(objectsTexture.get(), 120, 140, 520, 340, -110);
     finishPartFrame();

@@ -53,7 +53,7 @@ void drawPart7() {
     scaleAllMeshes(scene, 1.1f);
     setPart7Materials(scene, 8);
     drawScene(scene);
-    testPartEnd(960.0f);
+    testPartEnd(demoPartEndTenths[6]);
     resetModelView();
     drawOverlayAdditive(greetTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();
