@@ -24,8 +24,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/platform.h"
 #include "capture/capture.h"
+#include "platform/platform.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 

@@ -4,12 +4,12 @@
 #include <limits>
 #include <vector>
 
-#include "music/music.h"
 #include "capture/capture_session.h"
 #include "capture/frame_folder.h"
+#include "capture/video_encoder.h"
+#include "music/music.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
-#include "capture/video_encoder.h"
 
 namespace {
 

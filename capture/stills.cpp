@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <vector>
 
-#include "music/music.h"
 #include "capture/capture.h"
 #include "capture/capture_session.h"
 #include "capture/contact_sheet.h"
 #include "capture/frame_folder.h"
 #include "demo/demo.h"
+#include "music/music.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 

@@ -8,10 +8,10 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
-#include "scene/keyframes.h"
-#include "scene/materials.h"
 #include "render/overlay.h"
+#include "scene/keyframes.h"
 #include "scene/loader.h"
+#include "scene/materials.h"
 
 float partStart = 0.0f;
 float partTime = 0.0f;

@@ -9,9 +9,9 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 namespace {
 

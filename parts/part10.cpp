@@ -5,9 +5,9 @@
 
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 void loadPart10() {
     openPartLibrary();

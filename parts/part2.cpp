@@ -8,10 +8,10 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
 #include "scene/loader.h"
+#include "scene/materials.h"
 
 void loadPart2() {
     openPartLibrary();

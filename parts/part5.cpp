@@ -3,9 +3,9 @@
 // enlarged by a tenth.
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "scene/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "sound/level.h"
 #include "sound/audio_channels.h"
 #include "sound/decoders.h"
+#include "sound/level.h"
 
 namespace {
 

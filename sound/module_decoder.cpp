@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "sound/level.h"
 #include "sound/decoders.h"
+#include "sound/level.h"
 
 ModuleDecoder::~ModuleDecoder() {
     if (module) openmpt_module_destroy(module);

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "sound/level.h"
 #include "sound/decoders.h"
+#include "sound/level.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "library/library.h"
-#include "sound/level.h"
 #include "music/music.h"
 #include "parts/common.h"
-#include "sound/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "sound/audio.h"
+#include "sound/level.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
 

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "demo/demo.h"
-#include "sound/level.h"
 #include "music/music.h"
-#include "sound/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "sound/audio.h"
+#include "sound/level.h"
 #include "tools/png/png_file.h"
 
 namespace {
