@@ -1,15 +1,15 @@
-#include "runtime/capture.h"
+#include "capture/capture.h"
 
 #include <cstdio>
 #include <limits>
 #include <vector>
 
+#include "capture/capture_session.h"
+#include "capture/frame_folder.h"
+#include "capture/video_encoder.h"
 #include "music/music.h"
-#include "runtime/capture_session.h"
-#include "runtime/frame_folder.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
-#include "runtime/video_encoder.h"
 
 namespace {
 
