@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "parts/parts.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -17,9 +16,6 @@ void reportStep(int exitCode) {
     std::exit(exitCode);
 }
 
-void (*const loadSteps[13])() = {loadPart1, loadPart2,  loadPart3,  loadPart4,  loadPart5,  loadPart6, loadPart7,
-                                 loadPart8, loadPart9, loadPart10, loadPart11, loadPart12, loadPart13};
-
 }  // namespace
 
 void checkLibrary() {
@@ -30,7 +26,7 @@ void checkLibrary() {
     setExitStep(reportStep);
     for (int part = 1; part <= 13; ++part) {
         checkedPart = part;
-        loadSteps[part - 1]();
+        installedParts().parts[part - 1].load();
     }
     setExitStep(nullptr);
     std::printf("3d: every load step of the 13 parts loads\n");

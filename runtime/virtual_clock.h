@@ -6,13 +6,15 @@
 
 #include <cstdint>
 
+#include "demo/demo.h"
+
 struct FrameRate {
     int64_t numerator = 60;
     int64_t denominator = 1;
 };
 
 constexpr int64_t fastestFrameRate = 1000;  // frames per second
-constexpr int64_t audioSampleRate = 44100;
+constexpr int64_t audioSampleRate = demoSampleRate;
 
 // "60", "29.97" (up to three decimals) or "60000/1001", from 1 to 1000 frames per second; the
 // fraction comes back in lowest terms. False when the text is none of these.

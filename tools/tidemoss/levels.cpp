@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "music/level.h"
+#include "sound/level.h"
 
 std::string decodeMp3(const std::string& path, DecodedAudio& out) {
     out.samples.clear();

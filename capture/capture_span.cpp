@@ -1,4 +1,4 @@
-#include "runtime/capture_span.h"
+#include "capture/capture_span.h"
 
 #include <unistd.h>
 
@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture_session.h"
+#include "capture/frame_folder.h"
 #include "music/music.h"
-#include "runtime/capture_session.h"
-#include "runtime/frame_folder.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 

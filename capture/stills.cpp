@@ -5,23 +5,20 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture.h"
+#include "capture/capture_session.h"
+#include "capture/contact_sheet.h"
+#include "capture/frame_folder.h"
+#include "demo/demo.h"
 #include "music/music.h"
-#include "runtime/capture.h"
-#include "runtime/capture_session.h"
-#include "runtime/contact_sheet.h"
-#include "runtime/frame_folder.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-// Where each part ends, in ms of music: the thresholds of the part table.
-constexpr int64_t partEndMs[13] = {21000, 33500, 39500, 53400, 65800, 77000, 96000,
-                                   112700, 130700, 149800, 175800, 192500, 226900};
-
 int64_t partMiddleMs(int part) {
-    int64_t start = part == 1 ? 0 : partEndMs[part - 2];
-    return (start + partEndMs[part - 1]) / 2;
+    int64_t start = part == 1 ? 0 : demoPartEndMs(part - 1);
+    return (start + demoPartEndMs(part)) / 2;
 }
 
 struct Stills {

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int levelSampleRate = 44100;
+#include "demo/demo.h"
+
+constexpr int levelSampleRate = demoSampleRate;
 constexpr int levelWindowFrames = levelSampleRate / 50;  // 20 ms = 882 stereo frames
 
 // 0..128 for one sample: |s| * 128 / 32768, so -32768 gives 128.

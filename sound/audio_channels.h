@@ -2,7 +2,7 @@
 // from, and the release of every channel when the device goes.
 #pragma once
 
-#include "platform/audio.h"
+#include "sound/audio.h"
 
 // From now on audioRender plays this channel; an unknown one plays silence.
 void playChannel(AudioChannel channel);

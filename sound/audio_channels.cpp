@@ -7,9 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "music/level.h"
-#include "platform/audio_channels.h"
-#include "platform/decoders.h"
+#include "sound/audio_channels.h"
+#include "sound/decoders.h"
+#include "sound/level.h"
 
 namespace {
 

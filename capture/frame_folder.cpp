@@ -1,4 +1,4 @@
-#include "runtime/frame_folder.h"
+#include "capture/frame_folder.h"
 
 #include <dirent.h>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "runtime/capture_output.h"
+#include "capture/capture_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

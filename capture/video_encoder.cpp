@@ -1,4 +1,4 @@
-#include "runtime/video_encoder.h"
+#include "capture/video_encoder.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "runtime/capture_session.h"
+#include "capture/capture_session.h"
 
 extern char** environ;
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <vector>
 
-#include "music/level.h"
-#include "platform/audio.h"
+#include "sound/audio.h"
+#include "sound/level.h"
 #include "tests/support/music_files.h"
 #include "tests/support/process.h"
 

@@ -4,6 +4,7 @@
 // load steps only sample the clock.
 #include <GL/gl.h>
 
+#include "demo/demo.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
@@ -11,13 +12,10 @@
 
 namespace {
 
-// demoTime (tenths of a second) past which each part ends, parts 1 to 13.
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
-
 void drawStandIn(int part) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     sampleSync();
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }
@@ -25,6 +23,8 @@ void drawStandIn(int part) {
 void loadStandIn() { sampleSync(); }
 
 }  // namespace
+
+namespace standin {
 
 void loadPart1() {
     startFrameRate();
@@ -64,4 +64,25 @@ void drawPart12() { drawStandIn(12); }
 void loadPart13() { loadStandIn(); }
 void drawPart13() { drawStandIn(13); }
 
-void freePlasmaGrid() {}
+}  // namespace standin
+
+
+extern const PartTable standInPartTable;
+const PartTable standInPartTable = {
+    {
+        {standin::loadPart1, standin::drawPart1},
+        {standin::loadPart2, standin::drawPart2},
+        {standin::loadPart3, standin::drawPart3},
+        {standin::loadPart4, standin::drawPart4},
+        {standin::loadPart5, standin::drawPart5},
+        {standin::loadPart6, standin::drawPart6},
+        {standin::loadPart7, standin::drawPart7},
+        {standin::loadPart8, standin::drawPart8},
+        {standin::loadPart9, standin::drawPart9},
+        {standin::loadPart10, standin::drawPart10},
+        {standin::loadPart11, standin::drawPart11},
+        {standin::loadPart12, standin::drawPart12},
+        {standin::loadPart13, standin::drawPart13},
+    },
+    [] {},
+};

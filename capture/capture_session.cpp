@@ -1,4 +1,4 @@
-#include "runtime/capture_session.h"
+#include "capture/capture_session.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "runtime/capture.h"
+#include "capture/capture.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,12 +17,12 @@
 #include <new>
 #include <vector>
 
-#include "runtime/capture_output.h"
-#include "runtime/capture_session.h"
-#include "runtime/capture_span.h"
-#include "runtime/frame_folder.h"
+#include "capture/capture_output.h"
+#include "capture/capture_session.h"
+#include "capture/capture_span.h"
+#include "capture/frame_folder.h"
+#include "capture/video_encoder.h"
 #include "runtime/runtime.h"
-#include "runtime/video_encoder.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
+#include "music/music.h"
 #include "platform/platform.h"
-#include "runtime/runtime.h"
 
+int32_t stepIndex = 0;
 int32_t frameCount = 0;
 int32_t frameRateStart = 0;
 

@@ -1,4 +1,4 @@
-#include "runtime/contact_sheet.h"
+#include "capture/contact_sheet.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "runtime/frame_folder.h"
+#include "capture/frame_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "music/level.h"
+#include "sound/level.h"
 
 uint32_t peakLevel(const int16_t* interleaved, size_t frames) {
     uint32_t left = 0;

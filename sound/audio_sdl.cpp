@@ -2,9 +2,9 @@
 // format the decoders produce.
 #include <SDL.h>
 
-#include "music/level.h"
-#include "platform/audio.h"
-#include "platform/audio_channels.h"
+#include "sound/audio.h"
+#include "sound/audio_channels.h"
+#include "sound/level.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "music/level.h"
-#include "platform/decoders.h"
+#include "sound/decoders.h"
+#include "sound/level.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "music/level.h"
-#include "platform/decoders.h"
+#include "sound/decoders.h"
+#include "sound/level.h"
 
 ModuleDecoder::~ModuleDecoder() {
     if (module) openmpt_module_destroy(module);

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/capture.h"
-#include "runtime/video_encoder.h"
+#include "capture/capture.h"
+#include "capture/video_encoder.h"
 
 // What a span tells the capture while it runs and when it ends. It may sit in memory shared with
 // the parent process, so it holds plain values and atomics only.
