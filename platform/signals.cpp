@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -23,10 +24,16 @@ void watchTerminationSignals() {
 int pendingTerminationSignal() { return pendingSignal; }
 
 void endBySignal(int signal) {
+    removePendingOutputs();  // an output cut short by the signal is never left behind
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
+    // Called from a handler of this signal too, where the signal is blocked until it returns.
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, signal);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signal);
     _exit(128 + signal);  // only if the default action did not end the process
 }
