@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -248,6 +249,16 @@ void removePendingOutputs() {
         unlink(slotPaths[i]);
         slotInUse[i] = 0;
     }
+}
+
+bool standardOutputWritten(const char* program) {
+    errno = 0;
+    bool flushed = std::fflush(stdout) == 0;
+    int reason = errno;
+    if (flushed && !std::ferror(stdout)) return true;
+    std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
+                 reason ? std::strerror(reason) : "a write failed");
+    return false;
 }
 
 namespace {

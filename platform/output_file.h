@@ -64,3 +64,8 @@ void removePendingOutputs();
 // For programs with no loop that checks pendingTerminationSignal(): SIGINT and SIGTERM remove the
 // pending temporaries at once and end the process by that signal.
 void removeOutputsOnTermination();
+
+// Flushes standard output and tells whether everything written to it arrived (a full disk, a
+// closed descriptor). When not, says so on standard error as "PROGRAM: cannot write standard
+// output: REASON", so that a program never reports success for output that was lost.
+bool standardOutputWritten(const char* program);
