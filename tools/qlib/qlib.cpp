@@ -23,6 +23,7 @@
 #include "library/library.h"
 #include "library/pcx.h"
 #include "library/texture.h"
+#include "options/values.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -218,12 +219,6 @@ PcxHeader readPcxHeader(const uint8_t* data, size_t length) {
     return header;
 }
 
-bool parseSize(const std::string& text, int& width, int& height) {
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
-    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
-}
-
 // ---- list ----------------------------------------------------------------------------------------
 
 int listLibrary(const std::vector<std::string>& args) {
@@ -285,22 +280,30 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
 int extractEntry(const std::vector<std::string>& args) {
     if (wantsHelp(args)) return std::fputs(extractHelp, stdout), 0;
     std::vector<std::string> positional;
-    std::string output, png, size;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string* value = arg == "-o" ? &output : arg == "--png" ? &png : arg == "--size" ? &size : nullptr;
-        if (value) {
-            if (i + 1 == args.size()) return usageError("extract", arg + " needs a value", extractHelp);
-            *value = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("extract", "unknown option " + arg, extractHelp);
+    std::string output, png;
+    const char* size = nullptr;
+    // args as an argv for the shared option reader
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    ArgumentScan options = scanArguments(int(argv.size()), argv.data(), 0);
+    while (moreArguments(options)) {
+        const char* value = nullptr;
+        if (takeValue(options, "-o", value)) {
+            output = value;
+        } else if (takeValue(options, "--png", value)) {
+            png = value;
+        } else if (takeValue(options, "--size", value)) {
+            size = value;
+        } else if (looksLikeOption(currentArgument(options))) {
+            return usageError("extract", std::string("unknown option ") + currentArgument(options), extractHelp);
         } else {
-            positional.push_back(arg);
+            positional.push_back(takeArgument(options));
         }
     }
+    if (!options.error.empty()) return usageError("extract", options.error, extractHelp);
     if (positional.size() != 2) return usageError("extract", "expects a library and an entry name", extractHelp);
     if (!output.empty() && !png.empty()) return usageError("extract", "-o and --png exclude each other", extractHelp);
-    if (!size.empty() && png.empty()) return usageError("extract", "--size goes with --png", extractHelp);
+    if (size && png.empty()) return usageError("extract", "--size goes with --png", extractHelp);
     const std::string& libraryPath = positional[0];
     const std::string& name = positional[1];
 
@@ -321,8 +324,8 @@ int extractEntry(const std::vector<std::string>& args) {
     if (!png.empty()) {
         int width, height;
         demoTextureSize(name, width, height);
-        if (!size.empty() && !parseSize(size, width, height))
-            return usageError("extract", "--size wants WIDTHxHEIGHT, each 1 to 16384, not " + size, extractHelp);
+        if (size && !readSize(options, "--size", size, SizeRange{1, 16384}, width, height))
+            return usageError("extract", options.error, extractHelp);
         return extractPng(libraryPath, name, png, width, height, data, entry->length);
     }
 
