@@ -15,12 +15,23 @@ uint64_t skipBytes(FILE* stream, uint64_t length) {
         size_t got = std::fread(buffer, 1, want, stream);
         skipped += got;
         if (got < want) break;
-        if (int signal = pendingTerminationSignal()) endBySignal(signal);
+        endIfTerminationPending();
     }
     return skipped;
 }
 
 }  // namespace
+
+const char* const demoEntryNames[demoEntryCount] = {
+    "test.3ds", "objects.pcx", "rel29.pcx", "stil.3ds",   "cred.pcx", "xxx.pcx",    "rum.3ds", "ooo.pcx",
+    "rum2.3ds", "2d.3ds",      "3d.3ds",    "part.pcx",   "texture2.pcx", "4d.3ds", "greet.pcx", "5d.3ds",
+    "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",   "invert.pcx", "9d.3ds",  "outside.pcx"};
+
+const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name) {
+    for (const ScannedEntry& entry : scan.entries)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
 
 LibraryScan scanLibraryStream(FILE* stream) {
     LibraryScan scan;
@@ -29,7 +40,7 @@ LibraryScan scanLibraryStream(FILE* stream) {
     for (;;) {
         if (++sinceSignalCheck == 65536) {
             sinceSignalCheck = 0;
-            if (int signal = pendingTerminationSignal()) endBySignal(signal);
+            endIfTerminationPending();
         }
         const size_t header = at;
         int c = std::fgetc(stream);

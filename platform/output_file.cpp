@@ -265,7 +265,7 @@ namespace {
 
 void removeAndEnd(int signal) {
     removePendingOutputs();
-    endBySignal(signal);
+    endBySignalNow(signal);
 }
 
 }  // namespace

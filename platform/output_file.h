@@ -65,6 +65,10 @@ void removePendingOutputs();
 // pending temporaries at once and end the process by that signal.
 void removeOutputsOnTermination();
 
+// endBySignal's last step, safe inside a signal handler: the default action of the signal, with
+// the signal unblocked so that it takes effect at once.
+[[noreturn]] void endBySignalNow(int signal);
+
 // Flushes standard output and tells whether everything written to it arrived (a full disk, a
 // closed descriptor). When not, says so on standard error as "PROGRAM: cannot write standard
 // output: REASON", so that a program never reports success for output that was lost.

@@ -23,8 +23,17 @@ void watchTerminationSignals() {
 
 int pendingTerminationSignal() { return pendingSignal; }
 
+void endIfTerminationPending() {
+    if (int signal = pendingSignal) endBySignal(signal);
+}
+
 void endBySignal(int signal) {
+    restoreDisplayMode();
     removePendingOutputs();  // an output cut short by the signal is never left behind
+    endBySignalNow(signal);
+}
+
+void endBySignalNow(int signal) {
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

@@ -573,7 +573,7 @@ int checkLibrary(const std::vector<std::string>& given) {
     // not there, and at which load step the demo would stop.
     std::vector<std::string> lacking;
     if (args.size() == 1)
-        for (const std::string& name : demoEntryNames())
+        for (const char* name : demoEntryNames)
             if (!findEntry(scan, name)) lacking.push_back(name);
     std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
                 chosen.size() == 1 ? "y" : "ies");
@@ -581,7 +581,7 @@ int checkLibrary(const std::vector<std::string>& given) {
         std::string list;
         for (const std::string& name : lacking) list += (list.empty() ? "" : ", ") + name;
         std::fprintf(stderr, "qlib check: %s: %s %zu of the %zu entries the demo loads: %s\n", libraryPath.c_str(),
-                     demoOnly ? "lacks" : "note: lacks", lacking.size(), demoEntryNames().size(), list.c_str());
+                     demoOnly ? "lacks" : "note: lacks", lacking.size(), size_t(demoEntryCount), list.c_str());
         if (demoOnly) return exitProblem;
     }
     return 0;

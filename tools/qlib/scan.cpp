@@ -45,11 +45,3 @@ void demoTextureSize(const std::string& name, int& width, int& height) {
     width = name == "texture2.pcx" ? 256 : 512;
     height = 256;
 }
-
-const std::vector<std::string>& demoEntryNames() {
-    static const std::vector<std::string> names = {
-        "test.3ds", "objects.pcx", "rel29.pcx", "stil.3ds",   "cred.pcx", "xxx.pcx",    "rum.3ds", "ooo.pcx",
-        "rum2.3ds", "2d.3ds",      "3d.3ds",    "part.pcx",   "texture2.pcx", "4d.3ds", "greet.pcx", "5d.3ds",
-        "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",   "invert.pcx", "9d.3ds",  "outside.pcx"};
-    return names;
-}

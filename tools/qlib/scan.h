@@ -17,6 +17,3 @@ std::string describeData(const uint8_t* data, size_t length);
 // The size of the texture the demo loads an entry into: 256 x 256 for "texture2.pcx", 512 x 256 for
 // every other picture.
 void demoTextureSize(const std::string& name, int& width, int& height);
-
-// The 24 entries the demo's load steps ask for, in the order they ask.
-const std::vector<std::string>& demoEntryNames();
