@@ -55,10 +55,15 @@ void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle)
     uint32_t p = tell(reader);
     while (p < parent.end) {
         if (parent.end - p < 6) {
+            // No chunk fits in what is left. Where the entry itself ends here the file was cut;
+            // otherwise the bytes are a remainder that no child can start with (exporters write a
+            // 2-byte value into the two-sided flag chunk, which holds none), passed over as an unread
+            // child is, as other readers do.
             unsigned offset = unsigned(p - reader.entryStart);
             if (parent.claimedEnd > reader.entryEnd)
                 chunkError(reader, parent, "the entry ends inside the chunk header at offset %u", offset);
-            chunkError(reader, parent, "a chunk header at offset %u runs past the end of this chunk", offset);
+            skipTo(reader, parent.end);
+            return;
         }
         reader.chunk = parent;
         ChunkHeader header = readChunkHeader(reader);
