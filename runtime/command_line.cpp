@@ -37,9 +37,13 @@ const char usage[] =
     "  --stills DIR     one PNG per part at the middle of its time, and contact-sheet.png of all 13\n"
     "Ctrl+C ends a capture early with a playable file.\n"
     "\n"
+    "Values are given as --name VALUE or --name=VALUE; a separate VALUE that looks like an option\n"
+    "is refused.\n"
+    "\n"
     "Exit codes: 0 success, 1 scene (.3ds) error, 2 usage or output error, 3 sound error, 4 no window\n"
-    "or no offscreen OpenGL, 255 data library or picture (.pcx) error; a capture stopped by Ctrl+C\n"
-    "ends by that signal.\n";
+    "or no offscreen OpenGL, 5 (--check) every step loads but the library would be shown wrongly\n"
+    "(an entry cut short, a picture that reads past its entry), 255 data library or picture (.pcx)\n"
+    "error; a capture stopped by Ctrl+C ends by that signal.\n";
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "quarzel: %s\n(quarzel --help lists the options)\n", message.c_str());
