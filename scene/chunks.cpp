@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/platform.h"
 #include "scene/reader.h"
 
 namespace {
@@ -53,7 +54,10 @@ enum : uint16_t {
 template <typename Handle>
 void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle) {
     uint32_t p = tell(reader);
+    uint32_t children = 0;
     while (p < parent.end) {
+        // A scene of millions of tiny chunks takes a while even when read at full speed.
+        if (++children % 4096 == 0) endIfTerminationPending();
         if (parent.end - p < 6) {
             // No chunk fits in what is left. Where the entry itself ends here the file was cut;
             // otherwise the bytes are a remainder that no child can start with (exporters write a
@@ -75,7 +79,9 @@ void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle)
             chunkError(reader, child, "its length %u is below the 6 bytes of its own header", unsigned(header.length));
         reader.chunk = child;
         if (!handle(child)) skipTo(reader, child.end);
-        p = tell(reader);
+        // Where the stream stands, as kept along by every read and skip: asking the stream
+        // (ftell) costs a system call per child.
+        p = reader.position;
     }
 }
 
