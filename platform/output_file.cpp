@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -114,6 +115,10 @@ PathKind pathKind(const std::string& path, const char** describe) {
 }
 
 bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
+    // However the program ends (a return from main, exit, a fatal report), what it did not finish
+    // goes with it.
+    static const bool removedAtExit = std::atexit(removePendingOutputs) == 0;
+    (void)removedAtExit;
     abandonOutput(out);
     out = OutputFile();
     out.path = path;

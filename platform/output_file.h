@@ -58,7 +58,8 @@ bool commitOutput(OutputFile& out, std::string* error);
 void abandonOutput(OutputFile& out);
 
 // Removes every temporary still open in the process. Uses only unlink, so a signal handler may call
-// it; endBySignal does, so that a program ended by SIGINT or SIGTERM never leaves one behind.
+// it; endBySignal does, so that a program ended by SIGINT or SIGTERM never leaves one behind, and
+// so does the process exit (registered with atexit by the first beginOutput).
 void removePendingOutputs();
 
 // For programs with no loop that checks pendingTerminationSignal(): SIGINT and SIGTERM remove the

@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "platform/output_file.h"
+#include "platform/platform.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -179,24 +181,58 @@ TEST(OutputFile, AMissingFolderIsReportedWithThePath) {
     EXPECT_EQ(error.rfind(path + ": cannot create a file in ", 0), 0u) << error;
 }
 
-TEST(OutputFile, TerminationSignalsRemoveThePendingTemporary) {
+// However a process ends with an output unfinished, the temporary goes: a termination signal, with
+// or without the demo's own signal flag, or an exit (as after a fatal report).
+TEST(OutputFile, EveryWayOfEndingRemovesThePendingTemporary) {
     ScratchDir dir;
-    for (int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
+    struct Ending {
+        const char* what;
+        void (*end)();
+        int signal;  // 0: ends by exit
+    };
+    const Ending endings[] = {
+        {"SIGTERM, removed by its handler", [] { removeOutputsOnTermination(), raise(SIGTERM); }, SIGTERM},
+        {"SIGINT, removed by its handler", [] { removeOutputsOnTermination(), raise(SIGINT); }, SIGINT},
+        {"SIGTERM, noted as a flag", [] { watchTerminationSignals(), raise(SIGTERM), endIfTerminationPending(); }, SIGTERM},
+        {"exit", [] { std::exit(3); }, 0},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.what);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            removeOutputsOnTermination();
             OutputFile out;
             std::string error;
-            if (!beginOutput(out, dir.file("out"), &error) || !writeOutput(out, "x", 1, &error)) _exit(3);
-            raise(signal);
-            _exit(4);  // the signal should have ended it
+            if (!beginOutput(out, dir.file("out"), &error) || !writeOutput(out, "x", 1, &error)) _exit(5);
+            ending.end();
+            _exit(4);  // the ending should have ended it
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
-        EXPECT_EQ(WTERMSIG(status), signal);
+        if (ending.signal) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+            EXPECT_EQ(WTERMSIG(status), ending.signal);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+        }
         EXPECT_TRUE(namesIn(dir.path).empty()) << namesIn(dir.path).front();
     }
+}
+
+// Root replaces a file of another owner as that owner's; others cannot give files away and keep
+// the group where they can.
+TEST(OutputFile, AReplacedFileKeepsItsOwnerWhenRootReplacesIt) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+    ScratchDir dir;
+    std::string path = dir.write("owned", {'o'});
+    ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
+    ASSERT_EQ(chmod(path.c_str(), 04755), 0);
+    std::string error;
+    ASSERT_TRUE(writeWhole(path, "new", &error)) << error;
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 8765u);
+    EXPECT_EQ(info.st_mode & 07777, 04755u) << "the set-id bit goes with chown unless it is set after it";
 }
