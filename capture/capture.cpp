@@ -17,11 +17,11 @@
 #include <new>
 #include <vector>
 
-#include "capture/capture_output.h"
 #include "capture/capture_session.h"
 #include "capture/capture_span.h"
 #include "capture/frame_folder.h"
 #include "capture/video_encoder.h"
+#include "platform/output_file.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -162,14 +162,6 @@ struct Run {
     Progress progress;
 };
 
-const char* fileTypeText(mode_t mode) {
-    if (S_ISCHR(mode)) return "a character device";
-    if (S_ISBLK(mode)) return "a block device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a regular file";
-}
-
 void checkSpan(const CaptureOptions& options, std::string& error) {
     if (options.toMs >= 0 && options.toMs <= options.fromMs)
         error = "--to must come after --from";
@@ -177,13 +169,13 @@ void checkSpan(const CaptureOptions& options, std::string& error) {
         error = "--from is past the demo's end at 226.9 s";
 }
 
-bool prepare(Run& run, CaptureOutput& target, std::string& error) {
+bool prepare(Run& run, OutputFile& target, std::string& error) {
     const CaptureOptions& options = run.options;
     checkSpan(options, error);
     if (!error.empty()) return false;
     struct stat info;
     if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-        error = options.output + ": " + fileTypeText(info.st_mode) +
+        error = options.output + ": " + fileTypePhrase(info.st_mode) +
                 "; a capture makes a video file or a folder of frames and will not replace it";
         return false;
     }
@@ -197,7 +189,7 @@ bool prepare(Run& run, CaptureOutput& target, std::string& error) {
         run.encoder.quality = options.quality;
         run.encoder.chroma444 = options.chroma444;
         if (!checkVideoSettings(run.encoder, error)) return false;
-        if (!beginCaptureOutput(target, options.output, error)) return false;
+        if (!beginOutput(target, options.output, &error)) return false;
         return makeWorkFolder(folderOf(target.finalPath), baseNameOf(target.finalPath), run.work, error);
     }
     if (options.quality >= 0 || options.chroma444) {
@@ -310,11 +302,11 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     *stoppedBy = 0;
     Run run;
     run.options = options;
-    CaptureOutput target;
+    OutputFile target;
     std::string error;
     if (!prepare(run, target, error)) {
         std::fprintf(stderr, "quarzel: %s\n", error.c_str());
-        abandonCaptureOutput(target);
+        abandonOutput(target);
         removeWorkFolder(run.work);
         if (run.madeFolder) rmdir(options.output.c_str());
         return 2;
@@ -343,7 +335,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     run.audioFd = open(run.audioPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (run.audioFd < 0) {
         std::fprintf(stderr, "quarzel: %s: cannot write it (%s)\n", run.audioPath.c_str(), std::strerror(errno));
-        abandonCaptureOutput(target);
+        abandonOutput(target);
         removeWorkFolder(run.work);
         return 2;
     }
@@ -455,7 +447,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         if (ftruncate(run.audioFd, off_t(4 * samples)) != 0) {
             error = run.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
         } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat", run.audioPath, target.temporary, error) &&
-                   commitCaptureOutput(target, error)) {
+                   commitOutput(target, &error)) {
             done = true;
             std::printf("%s: %s\n", options.output.c_str(), sizeText(fileBytes(target.finalPath)).c_str());
         }
@@ -471,7 +463,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     if (!done && code == 0 && written > 0 && !captureAbandoned()) code = 2;
 
     close(run.audioFd);
-    abandonCaptureOutput(target);
+    abandonOutput(target);
     removeWorkFolder(run.work);
     if (!done && run.madeFolder) rmdir(options.output.c_str());
     for (Job& job : run.jobs) job.report->~SpanReport();

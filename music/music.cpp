@@ -1,5 +1,8 @@
 #include "music/music.h"
 
+#include <cstdio>
+
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 AudioChannel musicStream = 0;
@@ -21,6 +24,13 @@ void initMusic(const char* fileName) {
 }
 
 void openMusic(const char* fileName) {
+    // The decoders would block on a FIFO until something writes to it, and read a device for ever.
+    const char* problem = nullptr;
+    if (pathKind(fileName, &problem) == PathKind::directory || pathKind(fileName) == PathKind::other) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Can't play the file: %.150s is %s, not a regular file", fileName, problem);
+        musicError(text);
+    }
     musicStream = audioOpenStream(fileName);
     if (musicStream) {
         audioSetEndSync(musicStream, onMusicEnd);

@@ -64,8 +64,13 @@ void showNotice(const char* caption, const char* text);
 void watchTerminationSignals();
 int pendingTerminationSignal();  // the signal number, 0 while none has arrived
 
-// Ends the process by the signal's default action, so that the parent sees how it ended.
+// Ends the process by the signal's default action, so that the parent sees how it ended. A
+// switched display mode is put back and unfinished outputs are removed first.
 [[noreturn]] void endBySignal(int signal);
+
+// For long loops outside the timeline (reading the library, decoding): ends the process by the
+// signal when one has been noted, else returns at once.
+void endIfTerminationPending();
 
 // ---- Frame presentation ------------------------------------------------------------------------
 

@@ -216,7 +216,7 @@ TEST_P(OutputErrors, EndWithCode2BeforeAnyFrame) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, OutputErrors,
     ::testing::Values(BadOutput{"out.avi", "unknown container \".avi\"", false, 64},
-                      BadOutput{"plain.txt/out.mp4", "cannot write it", false, 64},
+                      BadOutput{"plain.txt/out.mp4", "plain.txt/out.mp4: Not a directory", false, 64},
                       BadOutput{"plain.txt/frames", "cannot make the folder", false, 64},
                       BadOutput{"out.mp4", "ffmpeg not found", true, 64},
                       BadOutput{"out.mp4", "needs an even width and height", false, 65}));

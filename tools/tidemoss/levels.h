@@ -32,8 +32,8 @@ struct DecodedAudio {
     double seconds() const { return double(frames()) / 44100.0; }
 };
 
-// Decodes `path` to 44 100 Hz 16-bit stereo with gapless decoding on, as the player does.
-// Returns an empty string on success, else what is wrong with the file.
+// Decodes `path` to 44 100 Hz 16-bit stereo with the player's own decoder (gapless; other rates
+// resampled, mono doubled). Returns an empty string on success, else what is wrong with the file.
 std::string decodeMp3(const std::string& path, DecodedAudio& out);
 
 // Packed level (sound/level.h) of each consecutive 20 ms window from the start.
