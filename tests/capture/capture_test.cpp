@@ -170,6 +170,22 @@ INSTANTIATE_TEST_SUITE_P(Containers, VideoCapture,
                                            Container{"lossless.mkv", true, "ffv1", "flac"},
                                            Container{"lossless.webm", true, "vp9", "opus"}));
 
+TEST_F(CaptureTest, FullColourResolutionTakesAnySize) {
+    for (const char* file : {"full.mp4", "full.webm"}) {
+        CaptureOptions options = span(path(file), {30, 1}, 0, 1000);
+        options.width = 65;
+        options.height = 49;
+        options.chroma444 = true;
+        options.quality = 10;
+        Outcome outcome = capture(options);
+        ASSERT_EQ(outcome.code, 0) << file << ": " << outcome.err;
+        std::vector<ProbedStream> streams = probeStreams(path(file));
+        const ProbedStream* video = findStream(streams, "video");
+        ASSERT_TRUE(video) << file;
+        EXPECT_EQ(video->frames, 30) << file;
+    }
+}
+
 TEST_F(CaptureTest, LosslessVideoGivesBackTheFramesBitForBit) {
     FrameRate rate{20, 1};
     ASSERT_EQ(capture(span(path("frames"), rate, 3000, 4000)).code, 0);
@@ -192,6 +208,8 @@ struct BadOutput {
     const char* message;
     bool noFfmpeg;
     int width;
+    int quality = -1;
+    bool lossless = false;
 };
 
 void PrintTo(const BadOutput& c, std::ostream* out) { *out << c.output << ": " << c.message; }
@@ -205,6 +223,8 @@ TEST_P(OutputErrors, EndWithCode2BeforeAnyFrame) {
     if (c.noFfmpeg) setenv("PATH", scratch.path.c_str(), 1);
     CaptureOptions options = span(path(c.output), {60, 1}, 0, 1000);
     options.width = c.width;
+    options.quality = c.quality;
+    options.lossless = c.lossless;
     Outcome outcome = capture(options);
     setenv("PATH", savedPath.c_str(), 1);
     EXPECT_EQ(outcome.code, 2);
@@ -219,7 +239,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOutput{"plain.txt/out.mp4", "plain.txt/out.mp4: Not a directory", false, 64},
                       BadOutput{"plain.txt/frames", "cannot make the folder", false, 64},
                       BadOutput{"out.mp4", "ffmpeg not found", true, 64},
-                      BadOutput{"out.mp4", "needs an even width and height", false, 65}));
+                      BadOutput{"out.mp4", "needs an even width and height", false, 65},
+                      BadOutput{"out.mp4", "--quality 52: H.264 takes 0 to 51", false, 64, 52},
+                      BadOutput{"out.mkv", "--quality has no meaning with --lossless", false, 64, 10, true},
+                      BadOutput{"frames", "--quality goes with a video", false, 64, 10}));
 
 TEST_F(CaptureTest, AMissingMusicEndsAsInPlayWithNothingLeftBehind) {
     std::remove(path("tidemoss.mp3").c_str());
