@@ -413,18 +413,6 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     }
     bool capped = options.toMs < 0 && code == 0 && !*stoppedBy && !demoEnded && written == frames;
 
-    if (written > 0 && code == 0) {
-        double videoSeconds = double(written) / framesPerSecond(rate);
-        std::fprintf(stderr, "capture: %lld frames, %.2f s of video at %g fps, rendered in %.1f s (%.1f frames a second)%s\n",
-                     static_cast<long long>(written), videoSeconds, framesPerSecond(rate), seconds,
-                     seconds > 0 ? double(written) / seconds : 0.0, jobCount > 1 ? (", " + std::to_string(jobCount) + " jobs").c_str() : "");
-        std::string parts = partsText(partStarts, rate);
-        if (!parts.empty()) std::fprintf(stderr, "capture: parts %s\n", parts.c_str());
-        if (capped)
-            std::fprintf(stderr, "capture: the music ended and restarted the demo clock before the demo's end; "
-                                 "stopped at %.1f s, the demo's length\n", double(demoEndMs - 1) / 1000.0);
-        std::fflush(stderr);
-    }
     // The demo's exit step has printed the frame rate when a single job ran the demo to its end.
     if (code == 0 && (jobCount > 1 || !demoEnded)) {
         if (jobCount == 1)
@@ -444,6 +432,8 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         std::fprintf(stderr, "quarzel: stopped again; %s is left as it was\n", options.output.c_str());
     } else if (run.video) {
         int64_t samples = frameStartSample(rate, run.firstFrame + written) - frameStartSample(rate, run.firstFrame);
+        std::fprintf(stderr, "capture: joining %zu segment%s and the music\n", segments.size(), segments.size() == 1 ? "" : "s");
+        std::fflush(stderr);
         if (ftruncate(run.audioFd, off_t(4 * samples)) != 0) {
             error = run.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
         } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat", run.audioPath, target.temporary, error) &&
@@ -457,6 +447,19 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         std::printf("%s: %s\n", options.output.c_str(), sizeText(folderBytes(run, written)).c_str());
     } else {
         std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+    }
+    // Told once the output is in place, so that it never counts frames that were not kept.
+    if (done) {
+        double videoSeconds = double(written) / framesPerSecond(rate);
+        std::fprintf(stderr, "capture: %lld frames, %.2f s of video at %g fps, rendered in %.1f s (%.1f frames a second)%s\n",
+                     static_cast<long long>(written), videoSeconds, framesPerSecond(rate), seconds,
+                     seconds > 0 ? double(written) / seconds : 0.0, jobCount > 1 ? (", " + std::to_string(jobCount) + " jobs").c_str() : "");
+        std::string parts = partsText(partStarts, rate);
+        if (!parts.empty()) std::fprintf(stderr, "capture: parts %s\n", parts.c_str());
+        if (capped)
+            std::fprintf(stderr, "capture: the music ended and restarted the demo clock before the demo's end; "
+                                 "stopped at %.1f s, the demo's length\n", double(demoEndMs - 1) / 1000.0);
+        std::fflush(stderr);
     }
     std::fflush(stdout);
     std::fflush(stderr);
