@@ -160,11 +160,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     if (options.toMs >= 0) capture.endFrame = firstFrameFrom(options.rate, options.toMs);
     capture.rgb.resize(size_t(options.width) * options.height * 3);
 
-    OfflineJob job;
-    job.run.rate = options.rate;
-    job.run.width = options.width;
-    job.run.height = options.height;
-    job.run.user = &capture;
+    OfflineJob job = offlineJob(options, &capture);
     job.run.onFrame = captureFrame;
     job.run.onAudio = captureAudio;
     job.progress = &capture.progress;

@@ -61,6 +61,15 @@ CaptureSession::~CaptureSession() {
 
 int captureStopSignal() { return stopSignal; }
 
+OfflineJob offlineJob(const CaptureOptions& options, void* user) {
+    OfflineJob job;
+    job.run.rate = options.rate;
+    job.run.width = options.width;
+    job.run.height = options.height;
+    job.run.user = user;
+    return job;
+}
+
 OfflineEnd runOfflineJob(CaptureSession&, const OfflineJob& job) {
     OfflineEnd end;
     void* user = job.run.user;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "runtime/capture_options.h"
 #include "runtime/offscreen_run.h"
 
 // The demo ended (its exit step, or a fatal report with that exit code). Thrown by the exit step
@@ -78,6 +79,9 @@ struct OfflineJob {
     // offscreen run is taken down.
     void (*finish)(void* user, const OfflineEnd& end) = nullptr;
 };
+
+// A job at the size and rate of the options, with `user` for its hooks.
+OfflineJob offlineJob(const CaptureOptions& options, void* user);
 
 // Runs the job until its `more` hook says no, the demo ends or a signal stops it; the progress line
 // is closed before `finish` is called. The caller's session must span the writing of the outputs

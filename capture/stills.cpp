@@ -76,11 +76,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
         return 2;
     }
 
-    OfflineJob job;
-    job.run.rate = options.rate;
-    job.run.width = options.width;
-    job.run.height = options.height;
-    job.run.user = &stills;
+    OfflineJob job = offlineJob(options, &stills);
     job.run.onFrame = takeStill;
     job.progress = &stills.progress;
     job.what = "stills";
