@@ -99,7 +99,7 @@ struct Job {
 
 // A job in a process of its own, in a process group of its own so that the terminal's Ctrl+C comes
 // only to the capture, which passes it on once.
-void startJob(Job& job, pid_t parent) {
+void startJob(CaptureSession& session, Job& job, pid_t parent) {
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t pid = fork();
@@ -115,7 +115,7 @@ void startJob(Job& job, pid_t parent) {
     if (null >= 0) dup2(null, STDOUT_FILENO);
     if (log >= 0) dup2(log, STDERR_FILENO);
     std::string failure;
-    int code = captureSpan(job.span, failure);
+    int code = captureSpan(session, job.span, failure);
     if (!failure.empty()) std::fprintf(stderr, "quarzel: %s\n", failure.c_str());
     std::fflush(stdout);
     std::fflush(stderr);
@@ -375,11 +375,11 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     std::string failure;
     if (jobCount == 1) {
         Job& job = run.jobs[0];
-        code = captureSpan(job.span, failure);
+        code = captureSpan(session, job.span, failure);
         job.ended = true;
     } else {
         pid_t parent = getpid();
-        for (Job& job : run.jobs) startJob(job, parent);
+        for (Job& job : run.jobs) startJob(session, job, parent);
         superviseJobs(run);
         // The first job that failed tells why, in its own words.
         for (Job& job : run.jobs) {

@@ -21,12 +21,11 @@ struct RunningSpan {
     VideoEncoder encoder;
     std::vector<uint8_t> rgb;
     int64_t written = 0;
-    bool stop = false;  // the span's end reached, or the output failed
+    bool started = false;  // the segment or folder is open
+    bool stop = false;     // the span's end reached, or the output failed
     std::string failure;
     Progress progress;
 };
-
-RunningSpan* running = nullptr;
 
 bool inSpan(const CaptureSpan& span, int64_t frame) { return frame >= span.firstFrame && frame < span.endFrame; }
 
@@ -35,8 +34,8 @@ void fail(RunningSpan& run, const std::string& error) {
     run.stop = true;
 }
 
-void spanFrame(int64_t frame) {
-    RunningSpan& run = *running;
+void spanFrame(void* user, int64_t frame) {
+    RunningSpan& run = *static_cast<RunningSpan*>(user);
     CaptureSpan& span = *run.span;
     int part = partOfStep(stepIndex);
     if (inSpan(span, frame) && run.failure.empty()) {
@@ -52,12 +51,12 @@ void spanFrame(int64_t frame) {
     span.report->part.store(part);
     span.report->demoMs.store(int(demoTime * 100));
     if (frame + 1 >= span.endFrame) run.stop = true;
-    if (span.progress) showProgress(run.progress, frame + 1 - span.captureFirst, part, demoTime);
+    if (span.progress && inSpan(span, frame)) showProgress(run.progress, frame + 1 - span.firstFrame, part, demoTime);
 }
 
 // The samples of a written frame, at their place in the capture's audio file.
-void spanAudio(int64_t frame, const int16_t* interleaved, size_t frames) {
-    RunningSpan& run = *running;
+void spanAudio(void* user, int64_t frame, const int16_t* interleaved, size_t frames) {
+    RunningSpan& run = *static_cast<RunningSpan*>(user);
     CaptureSpan& span = *run.span;
     if (!inSpan(span, frame) || !run.failure.empty()) return;
     const FrameRate& rate = span.options.rate;
@@ -78,65 +77,62 @@ void spanAudio(int64_t frame, const int16_t* interleaved, size_t frames) {
     }
 }
 
+// The segment or the frame folder, once the context is there.
+bool startSpan(void* user) {
+    RunningSpan& run = *static_cast<RunningSpan*>(user);
+    CaptureSpan& span = *run.span;
+    if (!span.video) {
+        run.folder.path = span.frameFolder;
+        run.folder.width = span.options.width;
+        run.folder.height = span.options.height;
+        startFrameFolder(run.folder, span.firstFrame - span.captureFirst);
+        run.started = true;
+        return true;
+    }
+    std::string error;
+    run.started = startSegment(run.encoder, span.settings, span.segment, error);
+    if (!run.started) fail(run, error);
+    return run.started;
+}
+
+bool wantsMore(void* user) { return !static_cast<RunningSpan*>(user)->stop; }
+
 }  // namespace
 
-int captureSpan(CaptureSpan& span, std::string& failure) {
+int captureSpan(CaptureSession& session, CaptureSpan& span, std::string& failure) {
     RunningSpan run;
     run.span = &span;
     for (int64_t& start : span.report->partStarts) start = -1;
     run.rgb.resize(size_t(span.options.width) * span.options.height * 3);
-    running = &run;
 
-    OffscreenRun offscreen;
-    offscreen.rate = span.options.rate;
-    offscreen.width = span.options.width;
-    offscreen.height = span.options.height;
-    offscreen.onFrame = spanFrame;
-    offscreen.onAudio = spanAudio;
-
-    int code = 0;
-    bool started = false;
-    try {
-        if (!beginOffscreenRun(offscreen)) {
-            code = 4;
-        } else {
-            std::string error;
-            if (span.video) {
-                started = startSegment(run.encoder, span.settings, span.segment, error);
-            } else {
-                run.folder.path = span.frameFolder;
-                run.folder.width = span.options.width;
-                run.folder.height = span.options.height;
-                startFrameFolder(run.folder, span.firstFrame - span.captureFirst);
-                started = true;
-            }
-            if (!started) {
-                fail(run, error);
-                code = 2;
-            } else {
-                if (span.progress) startProgress(run.progress, "capture", span.progressTotal);
-                while (!run.stop && !captureStopSignal()) timelineStep();
-            }
-        }
-    } catch (const DemoEnded& end) {
-        code = end.code;
-        span.report->demoEnded = true;
-    }
-    span.report->stoppedBy = captureStopSignal();
-    if (span.progress) endProgress(run.progress);
-    endOffscreenRun();
+    OfflineJob job = offlineJob(span.options, &run);
+    job.run.onFrame = spanFrame;
+    job.run.onAudio = spanAudio;
+    if (span.progress) job.progress = &run.progress;
+    job.what = "capture";
+    job.totalFrames = span.progressTotal;
+    job.start = startSpan;
+    job.more = wantsMore;
+    OfflineEnd end = runOfflineJob(session, job);
+    span.report->demoEnded = end.ended;
+    span.report->stoppedBy = end.stoppedBy;
+    int code = end.code;
 
     std::string error;
-    if (started) {
-        bool finished = span.video ? (captureAbandoned() ? (abandonSegment(run.encoder), false)
-                                                         : finishSegment(run.encoder, error))
-                                   : finishFrameFolder(run.folder, error);
+    if (run.started) {
+        bool finished = false;
+        if (!span.video) {
+            finished = finishFrameFolder(run.folder, error);
+        } else if (captureAbandoned()) {
+            abandonSegment(run.encoder);  // a second signal: nothing more is finished
+        } else {
+            finished = finishSegment(run.encoder, error);
+        }
         if (!finished) fail(run, error.empty() ? "stopped" : error);
     }
     if (!run.failure.empty() && code == 0) code = 2;
     failure = run.failure;
     span.report->written.store(run.written);
     span.report->code = code;
-    running = nullptr;
     return code;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/capture.h"
+#include "capture/capture_session.h"
 #include "capture/video_encoder.h"
 
 // What a span tells the capture while it runs and when it ends. It may sit in memory shared with
@@ -42,5 +43,5 @@ struct CaptureSpan {
 
 // Runs the span. The exit code: 0 done (or stopped early by a signal, with what was written
 // finished: `report->stoppedBy`), 2 an output that failed (`failure` says how), 4 no offscreen GL,
-// or the code of a data or music error as in play. Needs a CaptureSession.
-int captureSpan(CaptureSpan& span, std::string& failure);
+// or the code of a data or music error as in play.
+int captureSpan(CaptureSession& session, CaptureSpan& span, std::string& failure);

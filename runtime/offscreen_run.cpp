@@ -36,12 +36,12 @@ void pullFrameAudio(int64_t frame) {
         audioRender(frameAudio.data() + 2 * (position - begin), size_t(pieceEnd - position));
         position = pieceEnd;
     }
-    if (current.onAudio) current.onAudio(frame, frameAudio.data(), size_t(end - begin));
+    if (current.onAudio) current.onAudio(current.user, frame, frameAudio.data(), size_t(end - begin));
 }
 
 void presentOffscreen() {
     int64_t frame = framesShown;
-    if (current.onFrame) current.onFrame(frame);
+    if (current.onFrame) current.onFrame(current.user, frame);
     ++framesShown;
     pullFrameAudio(frame);
     nowMs = frameStartMs(current.rate, framesShown);
