@@ -491,6 +491,20 @@ TEST_P(FullDisk, FailsWithNothingLeftBehind) {
 
 INSTANTIATE_TEST_SUITE_P(Outputs, FullDisk, ::testing::Values("keep.mp4", "new.mkv", "new.webm", "keep", "newframes"));
 
+TEST_F(CaptureTest, StillsStoppedHalfWayLeaveTheEarlierOnesAsTheyWere) {
+    useTheDemoMusic();
+    ASSERT_EQ(mkdir(path("stills").c_str(), 0777), 0);
+    scratch.write("stills/part01.png", {'m', 'i', 'n', 'e'});
+    beforePaintedFrame = [](size_t frame) {
+        if (frame == 500) raise(SIGINT);  // part 1's still is taken, part 7's is not
+    };
+    Outcome outcome = capture(span(path("stills"), {10, 1}, 0, -1), true);
+    EXPECT_EQ(outcome.code, 128 + SIGINT) << outcome.err;
+    EXPECT_EQ(readFileBytes(path("stills/part01.png")), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+    EXPECT_NE(access(path("stills/contact-sheet.png").c_str(), F_OK), 0);
+    EXPECT_EQ(hiddenFiles(path("stills")), std::vector<std::string>{});
+}
+
 TEST_F(CaptureTest, StillsShowEachPartAtTheMiddleOfItsTime) {
     useTheDemoMusic();
     CaptureOptions options = span(path("stills"), {10, 1}, 0, -1);

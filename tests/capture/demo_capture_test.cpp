@@ -207,6 +207,21 @@ TEST_F(DemoCapture, ASecondCtrlCEndsAtOnceWithTheOutputAsItWas) {
     EXPECT_EQ(left, std::vector<std::string>{}) << "temporaries left behind";
 }
 
+TEST_F(DemoCapture, TwoCapturesOfOneFileLeaveOneWholeVideo) {
+    ChildProcess first;
+    ChildProcess second;
+    for (ChildProcess* demo : {&first, &second})
+        startProcess(*demo, {builtProgram("quarzel"), "--capture", "same.mp4", "--to", "2"}, dir.path, {noLeakCheck});
+    for (ChildProcess* demo : {&first, &second}) {
+        ProcessResult result = waitProcess(*demo, 60.0);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    std::vector<ProbedStream> streams = probeStreams(dir.file("same.mp4"));
+    const ProbedStream* video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio"));
+    EXPECT_EQ(video->frames, 120);
+}
+
 struct FastRate {
     const char* output;
     const char* fps;
