@@ -1,6 +1,8 @@
 #include "runtime/run_up.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
@@ -16,6 +18,7 @@ bool restored = true;
 void restoreView() {
     if (restored) return;
     restored = true;
+    glDisable(GL_RASTERIZER_DISCARD);
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     glScissor(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     if (savedScissorTest)
@@ -25,6 +28,13 @@ void restoreView() {
 }
 
 }  // namespace
+
+FrameRate playRunUpRate(int64_t ms) {
+    constexpr int64_t frames = 1000;
+    if (ms <= 21500) return FrameRate{60, 1};  // part 1 and the first moments of part 2
+    int64_t rate = frames * 1000 / ms;
+    return FrameRate{rate < 5 ? 5 : rate > 60 ? 60 : rate, 1};
+}
 
 void runUpTo(int64_t ms) {
     int64_t start = offscreenFramesShown();
@@ -39,6 +49,7 @@ void runUpTo(int64_t ms) {
     glScissor(0, 0, 1, 1);
     glEnable(GL_SCISSOR_TEST);
 
+    glEnable(GL_RASTERIZER_DISCARD);
     setQuietFrames(endFrame, restoreView);
     while (offscreenFramesShown() < endFrame && stepIndex < 26) timelineStep();
     // The demo may have ended (a fatal report or a short track are the run's own business).

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/virtual_clock.h"
+
 // Runs the timeline on the virtual clock of a begun offscreen run or virtual clock until the
 // first frame that starts at or after `ms` is the next one to draw (or the demo has ended).
 // Every step of every part runs exactly as in a full run, with the same GL calls; only the
@@ -17,3 +19,11 @@
 // its predecessor's last frame in one step), that frame is drawn and presented as any other: the
 // run then stands one frame further on.
 void runUpTo(int64_t ms);
+
+// The virtual frame rate of play's run-up to `ms`: 60 frames a second while that stays short, fewer
+// for a run-up deep into the demo (5 at the least), so that it takes about 1000 frames: with
+// llvmpipe's rasteriser threads every glFlush of an overlay waits for all of them, even at 1 x 1,
+// and a run-up to part 10 at 60 would take over 10 s. Whatever the rate, every part's state at `ms`
+// is that of a full run at it (the part starts differ by less than a frame); part 1, whose
+// reveals count beats frame by frame, always runs up at 60.
+FrameRate playRunUpRate(int64_t ms);
