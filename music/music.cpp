@@ -36,6 +36,17 @@ void startMusic() {
     musicStartMs.store(timeGetTime());
 }
 
+void cueMusic() {
+    audioCue(currentChannel());
+    musicStartMs.store(timeGetTime());
+}
+
+void resumeMusic(int32_t elapsedMs) {
+    // The clock first: a wrap right after the device starts must not be overwritten.
+    musicStartMs.store(timeGetTime() - uint32_t(elapsedMs));
+    audioPlay(currentChannel());
+}
+
 void onMusicEnd(uint32_t, uint32_t, uint32_t) { musicStartMs.store(timeGetTime()); }
 
 void sampleSync() {

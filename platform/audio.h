@@ -19,6 +19,9 @@ AudioChannel audioOpenModule(const char* path);
 
 void audioSetEndSync(AudioChannel channel, AudioEndCallback callback);
 void audioPlay(AudioChannel channel);
+// Makes the channel the one that audioRender plays without starting the output device, for a
+// caller that drives playback itself first (the run-up before playing from a later time).
+void audioCue(AudioChannel channel);
 
 // Output level of the most recent 20 ms handed to the output: per channel the peak absolute
 // sample scaled so that full scale is 128 (0..128), left in the low 16 bits, right in the high 16.

@@ -44,6 +44,8 @@ void audioPlay(AudioChannel channel) {
     if (device) SDL_PauseAudioDevice(device, 0);
 }
 
+void audioCue(AudioChannel channel) { playChannel(channel); }
+
 void audioFree() {
     if (device) {
         SDL_CloseAudioDevice(device);  // returns once the callback is no longer running

@@ -72,6 +72,9 @@ int pendingTerminationSignal();  // the signal number, 0 while none has arrived
 // Presents the finished frame: glutSwapBuffers in play, a read-back in capture and tests.
 void presentFrame();
 void setFramePresenter(void (*present)());
+// The presenter in use, so that a caller may put it back after installing its own.
+using FramePresenter = void (*)();
+FramePresenter framePresenterInUse();
 
 // ---- Offscreen GL ------------------------------------------------------------------------------
 

@@ -10,12 +10,26 @@
 namespace {
 
 const char usage[] =
-    "usage: quarzel [-w] [--no-dialog] [--check] [--help]\n"
+    "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
+    "               [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
-    "Plays the demo full screen at 640 x 480 from the current folder, which must hold the data\n"
-    "library \"3d\" and the music \"tidemoss.mp3\". Any argument plays it in a 640 x 480 window.\n"
+    "Plays the demo full screen (at 640 x 480 where the screen offers that mode, else at the\n"
+    "desktop's mode with black bars around the 4:3 picture). It reads the data library \"3d\" and\n"
+    "the music \"tidemoss.mp3\" from the current folder, else from the installed data folder.\n"
+    "Any argument but --fullscreen plays it in a 640 x 480 window of any size the user gives it.\n"
     "  -w           play in a window (any argument does)\n"
+    "  --fullscreen play full screen whatever the other arguments\n"
+    "  --from SECONDS\n"
+    "               start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
+    "               unseen and unheard in a moment, then plays on with the music from that time\n"
+    "  --render-size WxH\n"
+    "               draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
+    "               machines; by default it is drawn at the size it shows\n"
+    "  --av-offset MS\n"
+    "               shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
+    "               positive shows it later, negative earlier, beyond the output latency the\n"
+    "               sound device reports\n"
     "  --no-dialog  play in a window and report errors on standard error only, with no message box\n"
     "  --check      read every scene and picture the demo loads from \"3d\", in the order its load\n"
     "               steps read them, without a window or music; report the first problem as the\n"
@@ -79,6 +93,16 @@ bool parseSize(const char* text, int& width, int& height) {
     return true;
 }
 
+// Whole milliseconds, with a sign, from -1000 to 1000.
+bool parseOffset(const char* text, int32_t& ms) {
+    const char* digits = *text == '-' || *text == '+' ? text + 1 : text;
+    if (*digits == '\0' || std::strlen(digits) > 4 || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
+    long value = std::strtol(text, nullptr, 10);
+    if (value < -1000 || value > 1000) return false;
+    ms = int32_t(value);
+    return true;
+}
+
 // "--name value" or "--name=value"; advances i past the value.
 bool optionValue(int argc, char** argv, int& i, const char* name, const char*& value) {
     const char* argument = argv[i];
@@ -99,8 +123,11 @@ bool optionValue(int argc, char** argv, int& i, const char* name, const char*& v
 CommandLine readCommandLine(int argc, char** argv) {
     CommandLine options;
     options.windowed = argc > 1;
+    bool fullScreenAsked = false;
     bool rateOrSize = false;
     bool spanOrLossless = false;
+    bool fromGiven = false;
+    bool playOnly = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
         const char* value = nullptr;
@@ -108,7 +135,17 @@ CommandLine readCommandLine(int argc, char** argv) {
             std::fputs(usage, stdout);
             endProcess(0);
         }
-        if (std::strcmp(argument, "--no-dialog") == 0) {
+        if (std::strcmp(argument, "--fullscreen") == 0) {
+            fullScreenAsked = true;
+        } else if (optionValue(argc, argv, i, "--render-size", value)) {
+            if (!parseSize(value, options.play.renderWidth, options.play.renderHeight))
+                refuse(std::string("--render-size ") + value + ": not a size WxH from 16x16 to 8192x8192");
+            playOnly = true;
+        } else if (optionValue(argc, argv, i, "--av-offset", value)) {
+            if (!parseOffset(value, options.play.avOffsetMs))
+                refuse(std::string("--av-offset ") + value + ": not a whole number of milliseconds from -1000 to 1000");
+            playOnly = true;
+        } else if (std::strcmp(argument, "--no-dialog") == 0) {
             options.noDialog = true;
         } else if (optionValue(argc, argv, i, "--capture", value) || optionValue(argc, argv, i, "--stills", value)) {
             RunMode mode = argument[2] == 'c' ? RunMode::capture : RunMode::stills;
@@ -126,7 +163,7 @@ CommandLine readCommandLine(int argc, char** argv) {
             rateOrSize = true;
         } else if (optionValue(argc, argv, i, "--from", value)) {
             if (!parseSeconds(value, options.capture.fromMs)) refuse(std::string("--from ") + value + ": not a time in seconds");
-            spanOrLossless = true;
+            fromGiven = true;
         } else if (optionValue(argc, argv, i, "--to", value)) {
             if (!parseSeconds(value, options.capture.toMs)) refuse(std::string("--to ") + value + ": not a time in seconds");
             spanOrLossless = true;
@@ -143,6 +180,16 @@ CommandLine readCommandLine(int argc, char** argv) {
         }
     }
     if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
-    if (spanOrLossless && options.mode != RunMode::capture) refuse("--from, --to and --lossless go with --capture");
+    if (spanOrLossless && options.mode != RunMode::capture) refuse("--to and --lossless go with --capture");
+    if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
+        refuse("--from goes with playing or with --capture");
+    if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
+        refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
+    if (options.mode == RunMode::play) {
+        if (fromGiven && options.capture.fromMs >= demoEndMs) refuse("--from is past the demo's end at 226.9 s");
+        options.play.fromMs = options.capture.fromMs;
+        options.capture.fromMs = 0;
+        if (fullScreenAsked) options.windowed = false;
+    }
     return options;
 }

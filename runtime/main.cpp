@@ -3,14 +3,9 @@
 
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-
-namespace {
-
-void swapBuffers() { glutSwapBuffers(); }
-
-}  // namespace
+#include "runtime/window_view.h"
 
 int main(int argc, char** argv) {
-    setFramePresenter(swapBuffers);
+    setFramePresenter(presentWindowFrame);
     runDemo(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "runtime/window_view.h"
 
 int32_t fullScreen = 1;
 
@@ -57,8 +58,10 @@ void runDemo(int argc, char** argv) {
         glutSetCursor(GLUT_CURSOR_NONE);
     }
     initGlState();
+    initWindowView(options.play.renderWidth, options.play.renderHeight);
 
     glutDisplayFunc(timelineStep);
+    glutReshapeFunc(onWindowReshape);
     glutIdleFunc(timelineStep);
     glutKeyboardFunc(onKey);
     glutMouseFunc(onMouse);
@@ -67,7 +70,7 @@ void runDemo(int argc, char** argv) {
     // display mode behind. Its loop returns instead, and the demo ends as on Escape.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
 
-    startMusic();
+    startMusicFrom(options.play.fromMs);
     glutMainLoop();
     stepIndex = 26;
     timelineStep();
