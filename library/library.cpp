@@ -21,7 +21,7 @@ void openLibrary(LibraryFile& library, const char* name) {
         libraryError(text);
     }
     std::strcpy(library.fileName, name);
-    library.file = std::fopen(name, "rb");
+    library.file = std::fopen(dataFilePath(name).c_str(), "rb");
     if (!library.file) libraryError("cannot open library");
 }
 
@@ -32,7 +32,7 @@ void closeLibrary(LibraryFile& library) {
 
 void rewindLibrary(LibraryFile& library) {
     if (library.file) std::fclose(library.file);
-    library.file = std::fopen(library.fileName, "rb");
+    library.file = std::fopen(dataFilePath(library.fileName).c_str(), "rb");
     if (!library.file) libraryError("cannot rewind library");
 }
 

@@ -20,7 +20,9 @@ void initMusic(const char* fileName) {
     openMusic(fileName);
 }
 
-void openMusic(const char* fileName) {
+void openMusic(const char* name) {
+    std::string path = dataFilePath(name);
+    const char* fileName = path.c_str();
     musicStream = audioOpenStream(fileName);
     if (musicStream) {
         audioSetEndSync(musicStream, onMusicEnd);
