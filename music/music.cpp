@@ -33,9 +33,11 @@ void openMusic(const char* name) {
     audioSetEndSync(musicModule, onMusicEnd);
 }
 
+// musicStartMs is when the pass's first frame reaches the device; sampleSync takes off the output
+// latency, so that the demo clock and the levels answer what is heard, not what is mixed.
 void startMusic() {
     audioPlay(currentChannel());
-    musicStartMs.store(timeGetTime());
+    musicStartMs.store(timeGetTime() + uint32_t(audioPendingMs()));
 }
 
 void cueMusic() {
@@ -49,11 +51,13 @@ void resumeMusic(int32_t elapsedMs) {
     audioPlay(currentChannel());
 }
 
-void onMusicEnd(uint32_t, uint32_t, uint32_t) { musicStartMs.store(timeGetTime()); }
+// On the audio thread, while the wrap is being mixed: the new pass reaches the device when the
+// frames before it in this block have.
+void onMusicEnd(uint32_t, uint32_t, uint32_t) { musicStartMs.store(timeGetTime() + uint32_t(audioPendingMs())); }
 
 void sampleSync() {
     // Unsigned difference first: right across the 49-day wrap of the millisecond timer.
-    int32_t elapsedMs = int32_t(timeGetTime() - musicStartMs.load());
+    int32_t elapsedMs = int32_t(timeGetTime() - musicStartMs.load()) - audioOutputLatencyMs();
     uint32_t level = audioLevel(currentChannel());
     demoTime = float(elapsedMs * 0.01);
     levelRight = int32_t(level >> 16);

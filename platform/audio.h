@@ -31,6 +31,18 @@ uint32_t audioLevel(AudioChannel channel);
 // meter back.
 void setAudioLevelSource(uint32_t (*source)());
 
+// Where the frame being mixed now stands against the device's clock, in ms from now: during an end
+// callback the first frame of the new pass, otherwise the next frame to mix; it lies that far
+// ahead of the frames the device asked for before it. The listener hears it a further
+// audioOutputLatencyMs() later. 0 with no device, where the caller's own clock is what is heard.
+int32_t audioPendingMs();
+// The output latency in use: the device's buffer, plus what the sound server reports where it can
+// be asked, plus the extra delay; 0 with no device. It may change while playing, as the server
+// settles its buffers.
+int32_t audioOutputLatencyMs();
+// A delay the user adds to the latency the device reports (--av-offset); negative for less.
+void audioSetExtraDelay(int32_t ms);
+
 // Stops output and releases decoders and the device.
 void audioFree();
 

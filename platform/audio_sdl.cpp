@@ -1,17 +1,42 @@
 // The output device: SDL2 plays what audioRender mixes. SDL converts nothing: it is asked for the
-// format the decoders produce.
+// format the decoders produce. The device also keeps the clock of what is heard: when it last
+// asked for audio, from which frame, and how far behind its output runs.
 #include <SDL.h>
+
+#include <atomic>
 
 #include "music/level.h"
 #include "platform/audio.h"
 #include "platform/audio_channels.h"
+#include "platform/audio_latency.h"
+#include "platform/platform.h"
 
 namespace {
 
 SDL_AudioDeviceID device = 0;
+// Started by audioPlay. Before that (the run-up) the caller mixes on its own clock, which is
+// what is heard, as with no device.
+std::atomic<bool> devicePlaying{false};
+int32_t bufferFrames = 0;  // what SDL obtained
+std::atomic<int32_t> extraDelayMs{0};
+// The last request of the device: the timer's ms and the first frame it was given.
+std::atomic<uint32_t> requestMs{0};
+std::atomic<int64_t> requestFrame{0};
+
+void noteRequest() {
+    requestFrame.store(audioMixedFrames());
+    requestMs.store(timeGetTime());
+}
 
 void SDLCALL feedDevice(void*, Uint8* stream, int bytes) {
+    noteRequest();
     audioRender(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
+}
+
+int32_t latencyMs() {
+    // The device's buffer: the frames of one request are heard after those before them.
+    int64_t us = int64_t(bufferFrames) * 1000000 / levelSampleRate + soundServerLatencyUs();
+    return int32_t(us / 1000) + extraDelayMs.load();
 }
 
 }  // namespace
@@ -36,20 +61,47 @@ bool audioInit() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    bufferFrames = obtained.samples;
     return true;  // paused until audioPlay
 }
 
 void audioPlay(AudioChannel channel) {
     playChannel(channel);
-    if (device) SDL_PauseAudioDevice(device, 0);
+    if (!device) return;
+    // Until the device's first request, count from now.
+    noteRequest();
+    devicePlaying.store(true);
+    SDL_PauseAudioDevice(device, 0);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (driver && (SDL_strcmp(driver, "pulseaudio") == 0 || SDL_strcmp(driver, "pipewire") == 0))
+        watchSoundServerLatency();
 }
 
 void audioCue(AudioChannel channel) { playChannel(channel); }
 
+int64_t audioHeardFrame() {
+    if (!devicePlaying.load()) return -1;
+    int64_t sinceMs = int32_t(timeGetTime() - requestMs.load());
+    return requestFrame.load() + (sinceMs - latencyMs()) * levelSampleRate / 1000;
+}
+
+int32_t audioPendingMs() {
+    if (!devicePlaying.load()) return 0;
+    int64_t aheadFrames = audioMixingFrame() - requestFrame.load();
+    int32_t sinceMs = int32_t(timeGetTime() - requestMs.load());
+    return int32_t(aheadFrames * 1000 / levelSampleRate) - sinceMs;
+}
+
+int32_t audioOutputLatencyMs() { return devicePlaying.load() ? latencyMs() : 0; }
+
+void audioSetExtraDelay(int32_t ms) { extraDelayMs.store(ms); }
+
 void audioFree() {
+    stopWatchingSoundServer();
     if (device) {
         SDL_CloseAudioDevice(device);  // returns once the callback is no longer running
         device = 0;
+        devicePlaying.store(false);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     releaseChannels();

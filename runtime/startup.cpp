@@ -47,6 +47,7 @@ void runDemo(int argc, char** argv) {
         setDisplayMode(32);
 
     initMusic("tidemoss.mp3");  // before any window exists
+    audioSetExtraDelay(options.play.avOffsetMs);
 
     glutInitErrorFunc(glutFailed);
     glutInit(&argc, argv);
