@@ -31,6 +31,14 @@ uint32_t audioLevel(AudioChannel channel);
 // meter back.
 void setAudioLevelSource(uint32_t (*source)());
 
+// Frames are counted from the first audioRender of the process. The one being mixed now: during an
+// end callback the first frame of the new pass, otherwise the next one to mix.
+int64_t audioMixingFrame();
+// The frame leaving the speakers now: the device's last request for audio, the time since, and the
+// output latency; never past what the device was given (a stalled output holds it). -1 when no
+// device plays, where the caller's own clock is what is heard.
+int64_t audioHeardFrame();
+
 // Where the frame being mixed now stands against the device's clock, in ms from now: during an end
 // callback the first frame of the new pass, otherwise the next frame to mix; it lies that far
 // ahead of the frames the device asked for before it. The listener hears it a further

@@ -8,9 +8,4 @@
 void playChannel(AudioChannel channel);
 void releaseChannels();
 
-// Frames audioRender has mixed since the process started, and the one it is mixing now (during
-// an end callback: the first frame of the new pass; otherwise the next one to mix).
 int64_t audioMixedFrames();
-int64_t audioMixingFrame();
-// The frame leaving the output now, by the device's clock and its latency; -1 with no device.
-int64_t audioHeardFrame();

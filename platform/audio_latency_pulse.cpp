@@ -12,14 +12,16 @@
 
 namespace {
 
-std::atomic<int64_t> latencyUs{0};
+std::atomic<int64_t> bufferUs{0};
+std::atomic<int64_t> sinkUs{0};
 std::atomic<bool> stopping{false};
 std::thread watcher;
 
 struct Query {
     bool done = false;
     bool found = false;
-    int64_t us = 0;
+    int64_t bufferUs = 0;
+    int64_t sinkUs = 0;
 };
 
 void onSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* data) {
@@ -31,12 +33,14 @@ void onSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* da
     const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
     if (pid && std::atol(pid) == long(getpid())) {
         query.found = true;
-        query.us = int64_t(info->buffer_usec) + int64_t(info->sink_usec);
+        query.bufferUs = int64_t(info->buffer_usec);
+        query.sinkUs = int64_t(info->sink_usec);
     }
 }
 
-// Runs until told to stop: connects once, then asks for this process's stream twice a second. The
-// figure moves as the server adjusts its buffers; the last answer stands.
+// Runs until told to stop: connects once, then asks for this process's stream ten times a second.
+// The stream buffer's fill swings by up to a device buffer with the phase of SDL's writes against
+// the question, so the figure kept is the mean of the last 16 answers.
 void watch() {
     pa_mainloop* loop = pa_mainloop_new();
     pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quarzel latency");
@@ -55,6 +59,9 @@ void watch() {
         }
         pa_mainloop_iterate(loop, 1, nullptr);
     }
+    int64_t buffers[16];
+    int64_t sinks[16];
+    int count = 0;
     while (!stopping.load()) {
         Query query;
         pa_operation* operation = pa_context_get_sink_input_info_list(context, onSinkInput, &query);
@@ -63,8 +70,21 @@ void watch() {
                pa_context_get_state(context) == PA_CONTEXT_READY)
             pa_mainloop_iterate(loop, 1, nullptr);
         pa_operation_unref(operation);
-        if (query.found) latencyUs.store(query.us);
-        for (int i = 0; i < 10 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (query.found) {
+            buffers[count % 16] = query.bufferUs;
+            sinks[count % 16] = query.sinkUs;
+            ++count;
+            int64_t buffer = 0;
+            int64_t sink = 0;
+            int kept = count < 16 ? count : 16;
+            for (int i = 0; i < kept; ++i) {
+                buffer += buffers[i];
+                sink += sinks[i];
+            }
+            bufferUs.store(buffer / kept);
+            sinkUs.store(sink / kept);
+        }
+        for (int i = 0; i < 2 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     pa_context_disconnect(context);
     pa_context_unref(context);
@@ -83,7 +103,9 @@ void stopWatchingSoundServer() {
     if (!watcher.joinable()) return;
     stopping.store(true);
     watcher.join();
-    latencyUs.store(0);
+    bufferUs.store(0);
+    sinkUs.store(0);
 }
 
-int64_t soundServerLatencyUs() { return latencyUs.load(); }
+int64_t soundServerBufferUs() { return bufferUs.load(); }
+int64_t soundServerSinkUs() { return sinkUs.load(); }

@@ -33,9 +33,15 @@ void SDLCALL feedDevice(void*, Uint8* stream, int bytes) {
     audioRender(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
 }
 
+// From a request of the device to its first frame leaving the speakers: SDL's buffer, what the
+// server still holds of the stream then, and the sink's latency. The server's figure is asked at
+// random moments and so holds on average half of the buffer SDL has just written, which the first
+// term counts already: that half comes off (the null-sink check measured the rest within a few ms).
 int32_t latencyMs() {
-    // The device's buffer: the frames of one request are heard after those before them.
-    int64_t us = int64_t(bufferFrames) * 1000000 / levelSampleRate + soundServerLatencyUs();
+    int64_t deviceUs = int64_t(bufferFrames) * 1000000 / levelSampleRate;
+    int64_t heldUs = soundServerBufferUs() - deviceUs / 2;
+    if (heldUs < 0) heldUs = 0;
+    int64_t us = deviceUs + heldUs + soundServerSinkUs();
     return int32_t(us / 1000) + extraDelayMs.load();
 }
 
@@ -82,7 +88,9 @@ void audioCue(AudioChannel channel) { playChannel(channel); }
 int64_t audioHeardFrame() {
     if (!devicePlaying.load()) return -1;
     int64_t sinceMs = int32_t(timeGetTime() - requestMs.load());
-    return requestFrame.load() + (sinceMs - latencyMs()) * levelSampleRate / 1000;
+    int64_t given = requestFrame.load();
+    int64_t frame = given + (sinceMs - latencyMs()) * levelSampleRate / 1000;
+    return frame < given + bufferFrames ? frame : given + bufferFrames;
 }
 
 int32_t audioPendingMs() {

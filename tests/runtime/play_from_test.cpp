@@ -13,17 +13,15 @@
 #include "tests/support/output.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/x11.h"
 #include "tools/tidemoss/levels.h"
+
+// After gtest: Xlib's macros would break its headers.
+#include <X11/keysym.h>
 
 namespace {
 
 const EnvChange noLeakCheck = {"ASAN_OPTIONS", "detect_leaks=0"};
-
-std::string xdotool(const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return runProcess(command, "/").out;
-}
 
 std::vector<int16_t> readSamples(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -34,7 +32,9 @@ std::vector<int16_t> readSamples(const std::string& path) {
 }
 
 TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+    // An X server of its own: on a shared display another test may send its keys to this window.
+    PrivateXServer server;
+    if (!server.start()) GTEST_SKIP() << "no Xvfb to run a private X server";
     TempDir dir;
     for (const char* name : {"3d", "tidemoss.mp3"}) {
         std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
@@ -44,7 +44,8 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
     ChildProcess demo;
     auto started = std::chrono::steady_clock::now();
     startProcess(demo, {builtProgram("quarzel"), "-w", "--no-dialog", "--from", "140"}, dir.path,
-                 {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.file("heard.raw")}, noLeakCheck});
+                 {{"DISPLAY", server.name}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.file("heard.raw")},
+                  noLeakCheck});
     // The run-up says when it is over; then a second and a half of play.
     auto deadline = started + std::chrono::seconds(30);
     auto said = [&] {
@@ -54,10 +55,18 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
     };
     while (std::chrono::steady_clock::now() < deadline && isRunning(demo) && !said())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    std::string window = xdotool({"search", "--name", "^quarzel \\[29\\]$"});
-    ASSERT_FALSE(window.empty()) << "no window";
-    xdotool({"key", "--window", window.substr(0, window.find('\n')), "r"});
+    // And a second of music handed to the device (on a busy machine the device may start late).
+    auto musicPlayed = [&] {
+        std::vector<int16_t> samples = readSamples(dir.file("heard.raw"));
+        size_t first = 0;
+        while (first < samples.size() && samples[first] == 0) ++first;
+        return samples.size() >= first + 2 * 44100 + 2 * 4410;
+    };
+    while (std::chrono::steady_clock::now() < deadline && isRunning(demo) && !musicPlayed())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Window window = waitForWindow(server.connection, "quarzel [29]", 5.0);
+    ASSERT_NE(window, 0u) << "no window";
+    sendKey(server.connection, window, XK_r);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     signalProcess(demo, SIGTERM);
