@@ -15,14 +15,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "runtime/capture.h"
-#include "runtime/capture_session.h"
+#include "capture/capture.h"
+#include "capture/capture_session.h"
+#include "demo/demo.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-constexpr double demoSeconds = 226.9;
+constexpr double demoSeconds = demoPartEndTenths[demoPartCount - 1] / 10.0;
 
 std::vector<uint8_t> frameBuffer(640 * 480 * 3);
 
@@ -92,6 +93,7 @@ BENCHMARK(renderWholeDemo<finishFrame>)->Name("RenderOnly")->Iterations(1)->Unit
 BENCHMARK(renderWholeDemo<readBack>)->Name("RenderAndReadBack")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 int main(int argc, char** argv) {
+    installParts(demoPartTable);
     // The demo reads "3d" and "tidemoss.mp3" from the folder it runs in.
     if (chdir(QUARZEL_BUILD_DIR) != 0) std::perror(QUARZEL_BUILD_DIR);
     benchmark::Initialize(&argc, argv);

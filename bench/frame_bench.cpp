@@ -24,8 +24,8 @@
 #include <cstring>
 #include <vector>
 
+#include "capture/capture.h"
 #include "platform/platform.h"
-#include "runtime/capture.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
@@ -73,6 +73,7 @@ void printUsage(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    installParts(demoPartTable);
     OffscreenRun run;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {

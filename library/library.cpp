@@ -1,10 +1,17 @@
 #include "library/library.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 
 namespace {
+
+// Entries up to this size are skipped by reading them; larger ones by a seek.
+constexpr uint32_t largestReadSkip = 1u << 20;
 
 // The name of the entry header being read. There is only one reader, so one buffer serves it.
 char entryName[libraryNameSize];
@@ -12,6 +19,33 @@ char entryName[libraryNameSize];
 }  // namespace
 
 void libraryError(const char* text) { fatalReport("TORVEL LIBRARY ERROR", text, -1); }
+
+namespace {
+
+// fopen(name, "rb") for a regular file only: a FIFO or a device as the library would block the
+// first read or never end, and a folder fails its first read at a nonsense offset. Null with
+// *problem set for those; null with *problem empty when the file cannot be opened at all.
+FILE* openLibraryStream(const char* name, const char** problem) {
+    const char* why = nullptr;
+    FILE* file = openRegularStream(name, &why);
+    PathKind kind = file ? PathKind::regularFile : pathKind(name);
+    *problem = kind == PathKind::directory || kind == PathKind::other ? why : "";
+    return file;
+}
+
+[[noreturn]] void notARegularFile(const char* what, const char* name, const char* problem) {
+    char text[256];
+    std::snprintf(text, sizeof text, "%s: %.100s %s", what, name, problem);
+    libraryError(text);
+}
+
+[[noreturn]] void notFound(const char* name, const char* cut) {
+    char text[180];
+    std::snprintf(text, sizeof text, "File not found : %s%s", name, cut);
+    libraryError(text);
+}
+
+}  // namespace
 
 void openLibrary(LibraryFile& library, const char* name) {
     if (std::strlen(name) >= sizeof library.fileName) {
@@ -21,7 +55,9 @@ void openLibrary(LibraryFile& library, const char* name) {
         libraryError(text);
     }
     std::strcpy(library.fileName, name);
-    library.file = std::fopen(dataFilePath(name).c_str(), "rb");
+    const char* problem = "";
+    library.file = openLibraryStream(dataFilePath(name).c_str(), &problem);
+    if (!library.file && *problem) notARegularFile("cannot open library", name, problem);
     if (!library.file) libraryError("cannot open library");
 }
 
@@ -32,27 +68,37 @@ void closeLibrary(LibraryFile& library) {
 
 void rewindLibrary(LibraryFile& library) {
     if (library.file) std::fclose(library.file);
-    library.file = std::fopen(dataFilePath(library.fileName).c_str(), "rb");
+    const char* problem = "";
+    library.file = openLibraryStream(dataFilePath(library.fileName).c_str(), &problem);
+    if (!library.file && *problem) notARegularFile("cannot rewind library", library.fileName, problem);
     if (!library.file) libraryError("cannot rewind library");
 }
 
 void seekEntry(LibraryFile& library, const char* name) {
     rewindLibrary(library);
     FILE* file = library.file;
+    // The offset of the header being read, counted here rather than asked of the stream.
+    long headerOffset = 0;
+    uint32_t headersRead = 0;
     for (;;) {
+        // A library of millions of tiny entries takes a while even when read at full speed.
+        if (++headersRead % 4096 == 0) endIfTerminationPending();
+
         // The name, byte by byte through the buffered stream. The end of the file reads as the
         // non-zero byte 0xFF, so it is caught by the end-of-file test, not by the terminator test.
         int length = 0;
         entryName[0] = char(std::fgetc(file));
         while (entryName[length] != 0) {
             if (std::feof(file)) {
-                char text[180];
-                std::snprintf(text, sizeof text, "File not found : %s", name);
-                libraryError(text);
+                // At a header's first byte the end of the file is the end of the list; later, it
+                // cut the library short inside this name.
+                if (length == 0) notFound(name, "");
+                char cut[96];
+                std::snprintf(cut, sizeof cut, " (the library is cut short inside the entry name at offset %ld)",
+                              headerOffset);
+                notFound(name, cut);
             }
             if (++length == libraryNameSize) {
-                // Only here is the header's offset needed: the stream stands just past its 20 bytes.
-                long headerOffset = std::ftell(file) - libraryNameSize;
                 char text[180];
                 std::snprintf(text, sizeof text, "entry name longer than %d bytes at offset %ld of %s",
                               libraryNameSize - 1, headerOffset, library.fileName);
@@ -65,11 +111,44 @@ void seekEntry(LibraryFile& library, const char* name) {
         // entry's decoder, meets the end of the file.
         uint8_t bytes[4] = {0, 0, 0, 0};
         size_t got = std::fread(bytes, 1, 4, file);
-        (void)got;
         library.entryLength = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
                               uint32_t(bytes[3]) << 24;
 
         if (std::strcmp(entryName, name) == 0) return;
-        std::fseek(file, long(library.entryLength), SEEK_CUR);
+        if (got < 4) {
+            char cut[120];
+            std::snprintf(cut, sizeof cut, " (the library is cut short inside the length of entry \"%s\" at offset %ld)",
+                          entryName, headerOffset);
+            notFound(name, cut);
+        }
+
+        // Skipped by reading through the stream's buffer: a relative seek would drop the buffer and
+        // cost a system call per entry. Only data too large to be worth reading is sought past.
+        long dataOffset = headerOffset + length + 1 + 4;
+        uint64_t present = 0;
+        if (library.entryLength <= largestReadSkip) {
+            char skipped[4096];
+            for (uint32_t left = library.entryLength; left > 0;) {
+                size_t want = left < sizeof skipped ? left : sizeof skipped;
+                size_t read = std::fread(skipped, 1, want, file);
+                present += read;
+                left -= uint32_t(read);
+                if (read < want) break;
+            }
+        } else {
+            struct stat info;
+            uint64_t size = fstat(fileno(file), &info) == 0 ? uint64_t(info.st_size) : 0;
+            uint64_t end = uint64_t(dataOffset) + library.entryLength;
+            present = end <= size ? library.entryLength : (size > uint64_t(dataOffset) ? size - uint64_t(dataOffset) : 0);
+            std::fseek(file, long(library.entryLength), SEEK_CUR);
+        }
+        if (present < library.entryLength) {
+            char cut[140];
+            std::snprintf(cut, sizeof cut,
+                          " (the library is cut short: entry \"%s\" at offset %ld claims %u bytes, %llu remain)",
+                          entryName, headerOffset, library.entryLength, (unsigned long long)present);
+            notFound(name, cut);
+        }
+        headerOffset = dataOffset + long(library.entryLength);
     }
 }

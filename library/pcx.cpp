@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/library.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -70,7 +71,10 @@ void decodePcx(FILE* stream, uint8_t* pixels, int32_t width, int32_t height) {
     static const int channelOfPlane[3] = {2, 1, 0};
 
     int64_t decoded = 0;
+    uint32_t runs = 0;
     while (decoded < total) {
+        // Runs of zero bytes decode nothing: a huge entry of them is read to its end.
+        if (++runs % 65536 == 0) endIfTerminationPending();
         int b = readByte(stream);
         if (b == EOF) break;
         int count = 1;

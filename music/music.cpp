@@ -1,8 +1,10 @@
 #include "music/music.h"
 
-#include "platform/platform.h"
+#include <cstdio>
 
-constexpr int64_t audioSampleRateHz = 44100;
+#include "demo/demo.h"
+#include "platform/output_file.h"
+#include "platform/platform.h"
 
 AudioChannel musicStream = 0;
 AudioChannel musicModule = 0;
@@ -25,7 +27,7 @@ std::atomic<int64_t> previousPassStartFrame{0};
 int32_t heardElapsedMs(int64_t heard) {
     int64_t start = passStartFrame.load();
     if (heard < start) start = previousPassStartFrame.load();
-    return int32_t((heard - start) * 1000 / audioSampleRateHz);
+    return int32_t((heard - start) * 1000 / demoSampleRate);
 }
 
 }  // namespace
@@ -38,6 +40,13 @@ void initMusic(const char* fileName) {
 void openMusic(const char* name) {
     std::string path = dataFilePath(name);
     const char* fileName = path.c_str();
+    // The decoders would block on a FIFO until something writes to it, and read a device for ever.
+    const char* problem = nullptr;
+    if (pathKind(fileName, &problem) == PathKind::directory || pathKind(fileName) == PathKind::other) {
+        char text[256];
+        std::snprintf(text, sizeof text, "Can't play the file: %.150s is %s, not a regular file", fileName, problem);
+        musicError(text);
+    }
     musicStream = audioOpenStream(fileName);
     if (musicStream) {
         audioSetEndSync(musicStream, onMusicEnd);
@@ -65,7 +74,7 @@ void cueMusic() {
 void resumeMusic(int32_t elapsedMs) {
     // The clock first: a wrap right after the device starts must not be overwritten.
     musicStartMs.store(timeGetTime() - uint32_t(elapsedMs));
-    passStartFrame.store(audioMixingFrame() - int64_t(elapsedMs) * audioSampleRateHz / 1000);
+    passStartFrame.store(audioMixingFrame() - int64_t(elapsedMs) * demoSampleRate / 1000);
     previousPassStartFrame.store(passStartFrame.load());
     audioPlay(currentChannel());
 }

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/audio.h"
+#include "sound/audio.h"
 
 extern AudioChannel musicStream;  // the music when opened as a stream, else 0
 extern AudioChannel musicModule;  // the music when opened as a module, else 0
@@ -30,3 +30,11 @@ void sampleSync();
 void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);
 void freeMusic();
 [[noreturn]] void musicError(const char* text);
+
+// The demo's place in its timeline and its frame count, shared by the timeline and the parts that
+// advance it.
+extern int32_t stepIndex;       // 0..26: even = load the next part, odd = draw it, 26 = exit
+extern int32_t frameCount;      // frames drawn since startFrameRate
+extern int32_t frameRateStart;  // frameClockMs() when startFrameRate ran; 0 if it never did
+void startFrameRate();
+double frameRate();

@@ -8,11 +8,10 @@
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
-#include "render/keyframes.h"
-#include "render/materials.h"
 #include "render/overlay.h"
-#include "runtime/runtime.h"
+#include "scene/keyframes.h"
 #include "scene/loader.h"
+#include "scene/materials.h"
 
 float partStart = 0.0f;
 float partTime = 0.0f;
@@ -51,6 +50,8 @@ int32_t revealIndex = 3;
 int32_t beatArmed = 1;
 
 const float warmFog[4] = {0.6f, 0.2f, 0.1f, 0.5f};
+
+LibraryFile* dataLibrary = nullptr;
 
 void freePlasmaGrid() { plasmaGrid.reset(); }
 

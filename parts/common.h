@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "demo/demo.h"
 #include "library/texture.h"
 #include "scene/scene.h"
 
@@ -72,6 +73,9 @@ Mesh* meshAt(Scene& scene, int index);
 Light* lightAt(Scene& scene, int index);
 
 // ---- Load steps -----------------------------------------------------------------------------------
+
+struct LibraryFile;
+extern LibraryFile* dataLibrary;  // the one library reader, made by the runtime's initGlState
 
 void openPartLibrary();  // openLibrary(dataLibrary, "3d")
 // Makes a new Texture in `slot` and fills it from the entry, colour key off.

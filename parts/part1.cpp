@@ -9,10 +9,9 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
-#include "runtime/runtime.h"
+#include "scene/materials.h"
 
 namespace {
 
@@ -79,7 +78,7 @@ void drawPart1() {
             if (Mesh* mesh = meshAt(scene, k)) setMeshTranslation(*mesh, 0.0f, height, 0.0f);
         }
     }
-    testPartEnd(210.0f);
+    testPartEnd(demoPartEndTenths[0]);
     resetModelView();
     drawOverlayAdditive(relTexture.get(), int32_t(slide + 170.0), 190, int32_t(slide + 470.0), 290, -100);
     finishPartFrame();

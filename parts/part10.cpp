@@ -5,9 +5,9 @@
 
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 void loadPart10() {
     openPartLibrary();
@@ -38,7 +38,7 @@ void drawPart10() {
     setPartMaterial(scene, "WHITE FLAT", 8, texture, rgba(255, 255, 255, 100), 1);
     setPartMaterial(scene, "ORANGE FLAT", 8, texture, rgba(115, 125, 135, 100), 1);
     drawScene(scene);
-    testPartEnd(1498.0f);
+    testPartEnd(demoPartEndTenths[9]);
     resetModelView();
     drawOverlayAdditive(forgetTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -27,7 +27,7 @@ void drawPart11() {
     // Same scale: the wire lies exactly on the filled surfaces.
     setPartMaterial(scene, "BLUE FLAT", 8, texture, rgba(115, 125, 135, 100), 1);
     drawScene(scene);
-    testPartEnd(1758.0f);
+    testPartEnd(demoPartEndTenths[10]);
     resetModelView();
     drawOverlayAdditive(invertTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -8,10 +8,10 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
 #include "scene/loader.h"
+#include "scene/materials.h"
 
 void loadPart2() {
     openPartLibrary();
@@ -49,6 +49,6 @@ void drawPart2() {
     drawOverlayAdditive(xxxTexture.get(), 120, 140, 520, 340, -110);
     if (demoTime > 270.0f) drawOverlayAdditive(credTexture.get(), 170, 190, 470, 290, -110);
     // After the overlays, so the last frame carries both pictures.
-    testPartEnd(335.0f);
+    testPartEnd(demoPartEndTenths[1]);
     finishPartFrame();
 }

@@ -3,9 +3,9 @@
 // enlarged by a tenth.
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void drawPart5() {
     scaleAllMeshes(scene, 1.1f);
     setPart5Materials(scene, 8, 8);
     drawScene(scene);
-    testPartEnd(658.0f);
+    testPartEnd(demoPartEndTenths[4]);
     resetModelView();
     drawOverlayAdditive(objectsTexture.get(), 120, 140, 520, 340, -110);
     finishPartFrame();

@@ -55,7 +55,7 @@ void drawPart6() {
     scaleAllMeshes(scene, 1.1f);
     setPart6Materials(scene, 8);
     drawScene(scene);
-    testPartEnd(770.0f);
+    testPartEnd(demoPartEndTenths[5]);
     drawParticleStream();
     resetModelView();
     drawOverlayAdditive(partTexture.get(), 120, 140, 520, 340, -110);

@@ -6,9 +6,9 @@
 #include "music/music.h"
 #include "parts/common.h"
 #include "parts/parts.h"
-#include "render/materials.h"
 #include "render/overlay.h"
 #include "render/render.h"
+#include "scene/materials.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void drawPart7() {
     scaleAllMeshes(scene, 1.1f);
     setPart7Materials(scene, 8);
     drawScene(scene);
-    testPartEnd(960.0f);
+    testPartEnd(demoPartEndTenths[6]);
     resetModelView();
     drawOverlayAdditive(greetTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

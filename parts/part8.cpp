@@ -24,6 +24,6 @@ void drawPart8() {
     setPartMaterial(scene, "GREEN FLAT", 8, texture, rgba(215, 125, 35, 100), 1);
     setPartMaterial(scene, "ORANGE FLAT", 1, texture, rgba(205, 125, 5, 100), 8);
     drawScene(scene);
-    testPartEnd(1127.0f);
+    testPartEnd(demoPartEndTenths[7]);
     finishPartFrame();
 }

@@ -58,7 +58,7 @@ void drawPart9() {
     scaleAllMeshes(scene, 1.1f);
     setPart9Materials(scene, 8, rgba(245, 135, 25, 100));  // the outline turns orange
     drawScene(scene);
-    testPartEnd(1307.0f);
+    testPartEnd(demoPartEndTenths[8]);
     resetModelView();
     drawOverlayAdditive(everTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -29,6 +29,21 @@ void drawPart12();
 void loadPart13();
 void drawPart13();
 
+// What the runtime knows of a set of parts: the thirteen load and draw steps in timeline order and
+// the exit step's release of what the parts keep between them. The demo installs demoPartTable;
+// tests and the stand-in program install tables of their own.
+struct PartSteps {
+    void (*load)();
+    void (*draw)();
+};
+
+struct PartTable {
+    PartSteps parts[13];
+    void (*release)();
+};
+
+extern const PartTable demoPartTable;
+
 // Frees the 16384-byte plasma buffer of parts 2 and 9 (null before part 2 has loaded); called by
 // the exit step.
 void freePlasmaGrid();

@@ -73,8 +73,13 @@ void showNotice(const char* caption, const char* text);
 void watchTerminationSignals();
 int pendingTerminationSignal();  // the signal number, 0 while none has arrived
 
-// Ends the process by the signal's default action, so that the parent sees how it ended.
+// Ends the process by the signal's default action, so that the parent sees how it ended. A
+// switched display mode is put back and unfinished outputs are removed first.
 [[noreturn]] void endBySignal(int signal);
+
+// For long loops outside the timeline (reading the library, decoding): ends the process by the
+// signal when one has been noted, else returns at once.
+void endIfTerminationPending();
 
 // ---- Frame presentation ------------------------------------------------------------------------
 
@@ -84,6 +89,27 @@ void setFramePresenter(void (*present)());
 // The presenter in use, so that a caller may put it back after installing its own.
 using FramePresenter = void (*)();
 FramePresenter framePresenterInUse();
+
+// ---- Window ------------------------------------------------------------------------------------
+
+// The play window (freeglut): a double-buffered RGBA window with depth, width x height, full screen
+// with no cursor when asked. Opened after the music, which must own the sound device first; a
+// failure of the window system is a fatal report (caption "GLUT ERROR", exit code 4).
+void openWindow(int* argc, char** argv, const char* title, int width, int height, bool fullScreen);
+
+// The callbacks of the window's loop: `frame` both to redraw and when idle, `key` for a key
+// (character, x, y), `mouse` for a button (button, state, x, y). Closing the window ends the loop
+// instead of the process.
+void setWindowHandlers(void (*frame)(), void (*key)(unsigned char, int, int), void (*mouse)(int, int, int, int));
+
+// Runs the window's loop; returns when the window is closed.
+void runWindowLoop();
+
+// Shows the frame drawn into the window's back buffer.
+void swapWindowBuffers();
+
+// The `state` a mouse callback gets for a pressed button.
+constexpr int mouseButtonPressed = 0;
 
 // ---- Offscreen GL ------------------------------------------------------------------------------
 

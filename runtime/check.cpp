@@ -3,8 +3,13 @@
 // that step, instead of minutes into playing it.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
-#include "parts/parts.h"
+#include "library/library_scan.h"
+#include "library/pcx.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -17,8 +22,55 @@ void reportStep(int exitCode) {
     std::exit(exitCode);
 }
 
-void (*const loadSteps[13])() = {loadPart1, loadPart2,  loadPart3,  loadPart4,  loadPart5,  loadPart6, loadPart7,
-                                 loadPart8, loadPart9, loadPart10, loadPart11, loadPart12, loadPart13};
+// Every load step loads, yet the demo would show something other than what the library was meant
+// to hold: an entry cut short, or an entry whose decoder reads on into the bytes after it.
+constexpr int exitMisread = 5;
+
+bool endsWith(const std::string& text, const char* tail) {
+    std::string end = tail;
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What the load steps cannot see: the demo's reader stops at the entries it asks for and its
+// decoders take whatever bytes follow. "" when the library holds what its entries claim.
+std::string misreadEntries(const char* path) {
+    const char* problem = "";
+    FILE* file = openRegularStream(path, &problem);
+    if (!file) return std::string("cannot be read again: ") + problem;
+    LibraryScan scan = scanLibraryStream(file);
+    std::string found;
+    if (!scan.problem.empty())
+        found = "at offset " + std::to_string(scan.problemOffset) + ": " + scan.problem;
+    for (int i = 0; i < demoEntryCount && found.empty(); ++i) {
+        const ScannedEntry* entry = findScannedEntry(scan, demoEntryNames[i]);
+        if (!entry) continue;
+        const size_t end = entry->dataOffset + entry->length;
+        std::string where = std::string("entry \"") + entry->name + "\" at offset " + std::to_string(entry->headerOffset);
+        if (endsWith(entry->name, ".pcx")) {
+            // The decoder clips to the texture, and at its size it reads exactly what play reads.
+            int width = entry->name == "texture2.pcx" ? 256 : 512, height = 256;
+            std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+            std::fseek(file, long(entry->dataOffset), SEEK_SET);
+            decodePcx(file, pixels.data(), width, height);
+            long at = std::ftell(file);
+            if (std::feof(file) || at < 0 || size_t(at) > end)
+                found = where + ": decoding the picture reads past the end of the entry, so the demo shows it " +
+                        "with the bytes that follow (or with nothing) in place of the missing data";
+        } else if (endsWith(entry->name, ".3ds") && entry->length >= 6) {
+            unsigned char header[6];
+            std::fseek(file, long(entry->dataOffset), SEEK_SET);
+            if (std::fread(header, 1, 6, file) == 6) {
+                uint32_t length = uint32_t(header[2]) | uint32_t(header[3]) << 8 | uint32_t(header[4]) << 16 |
+                                  uint32_t(header[5]) << 24;
+                if (length > entry->length)
+                    found = where + ": its main chunk claims " + std::to_string(length) + " bytes in an entry of " +
+                            std::to_string(entry->length) + ", so the scene reader reads on into what follows";
+            }
+        }
+    }
+    std::fclose(file);
+    return found;
+}
 
 }  // namespace
 
@@ -30,10 +82,15 @@ void checkLibrary() {
     setExitStep(reportStep);
     for (int part = 1; part <= 13; ++part) {
         checkedPart = part;
-        loadSteps[part - 1]();
+        installedParts().parts[part - 1].load();
     }
     setExitStep(nullptr);
+    // The same file the load steps read: the current folder's, else the installed one.
+    std::string misread = misreadEntries(dataFilePath("3d").c_str());
+    if (!misread.empty()) {
+        std::fprintf(stderr, "quarzel --check: every load step loads, but 3d %s\n", misread.c_str());
+        endProcess(exitMisread);
+    }
     std::printf("3d: every load step of the 13 parts loads\n");
-    std::fflush(stdout);
-    endProcess(0);
+    endProcess(standardOutputWritten("quarzel --check") ? 0 : 2);
 }

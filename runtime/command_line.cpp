@@ -1,9 +1,10 @@
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "options/values.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -50,135 +51,89 @@ const char usage[] =
     "  --stills DIR     one PNG per part at the middle of its time, and contact-sheet.png of all 13\n"
     "Ctrl+C ends a capture early with a playable file.\n"
     "\n"
+    "Values are given as --name VALUE or --name=VALUE; a separate VALUE that looks like an option\n"
+    "is refused.\n"
+    "\n"
     "Exit codes: 0 success, 1 scene (.3ds) error, 2 usage or output error, 3 sound error, 4 no window\n"
-    "or no offscreen OpenGL, 255 data library or picture (.pcx) error; a capture stopped by Ctrl+C\n"
-    "ends by that signal.\n";
+    "or no offscreen OpenGL, 5 (--check) every step loads but the library would be shown wrongly\n"
+    "(an entry cut short, a picture that reads past its entry), 255 data library or picture (.pcx)\n"
+    "error; a capture stopped by Ctrl+C ends by that signal.\n";
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "quarzel: %s\n(quarzel --help lists the options)\n", message.c_str());
     endProcess(2);
 }
 
-// Seconds as 95.5 or 1:35.5, to the millisecond.
-bool parseSeconds(const char* text, int64_t& ms) {
-    double minutes = 0;
-    const char* colon = std::strchr(text, ':');
-    std::string secondsText = text;
-    if (colon) {
-        std::string minutesText(text, colon);
-        if (minutesText.empty() || minutesText.find_first_not_of("0123456789") != std::string::npos) return false;
-        minutes = std::atof(minutesText.c_str());
-        secondsText = colon + 1;
-    }
-    if (secondsText.empty() || secondsText.find_first_not_of("0123456789.") != std::string::npos) return false;
-    char* end = nullptr;
-    double seconds = std::strtod(secondsText.c_str(), &end);
-    if (*end != '\0' || !std::isfinite(seconds) || (colon && seconds >= 60)) return false;
-    double total = minutes * 60 + seconds;
-    if (total > 1e6) return false;
-    ms = std::llround(total * 1000);
-    return true;
-}
-
-bool parseSize(const char* text, int& width, int& height) {
-    char* end = nullptr;
-    long w = std::strtol(text, &end, 10);
-    if (end == text || (*end != 'x' && *end != 'X')) return false;
-    const char* rest = end + 1;
-    long h = std::strtol(rest, &end, 10);
-    if (end == rest || *end != '\0') return false;
-    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-    width = int(w);
-    height = int(h);
-    return true;
-}
-
-// Whole milliseconds, with a sign, from -1000 to 1000.
-bool parseOffset(const char* text, int32_t& ms) {
-    const char* digits = *text == '-' || *text == '+' ? text + 1 : text;
-    if (*digits == '\0' || std::strlen(digits) > 4 || std::strspn(digits, "0123456789") != std::strlen(digits)) return false;
-    long value = std::strtol(text, nullptr, 10);
-    if (value < -1000 || value > 1000) return false;
-    ms = int32_t(value);
-    return true;
-}
-
-// "--name value" or "--name=value"; advances i past the value.
-bool optionValue(int argc, char** argv, int& i, const char* name, const char*& value) {
-    const char* argument = argv[i];
-    size_t length = std::strlen(name);
-    if (std::strncmp(argument, name, length) != 0) return false;
-    if (argument[length] == '=') {
-        value = argument + length + 1;
-        return true;
-    }
-    if (argument[length] != '\0') return false;
-    if (i + 1 >= argc) refuse(std::string(name) + " needs a value");
-    value = argv[++i];
-    return true;
-}
+// Every time option is bounded; a capture cannot run longer than the demo anyway.
+constexpr double longestTimeSeconds = 1e6;
+constexpr SizeRange pictureSizes{16, 8192};
 
 }  // namespace
 
 CommandLine readCommandLine(int argc, char** argv) {
     CommandLine options;
     options.windowed = argc > 1;
-    bool fullScreenAsked = false;
     bool rateOrSize = false;
     bool spanOrLossless = false;
     bool fromGiven = false;
+    bool fullScreenAsked = false;
     bool playOnly = false;
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
+    const char* toText = nullptr;
+    const char* fromText = nullptr;
+    ArgumentScan scan = scanArguments(argc, argv);
+    while (moreArguments(scan)) {
+        const char* argument = currentArgument(scan);
         const char* value = nullptr;
-        if (std::strcmp(argument, "--help") == 0) {
+        if (takeFlag(scan, "--help")) {
             std::fputs(usage, stdout);
-            endProcess(0);
-        }
-        if (std::strcmp(argument, "--fullscreen") == 0) {
+            endProcess(standardOutputWritten("quarzel") ? 0 : 2);
+        } else if (takeFlag(scan, "--fullscreen")) {
             fullScreenAsked = true;
-        } else if (optionValue(argc, argv, i, "--render-size", value)) {
-            if (!parseSize(value, options.play.renderWidth, options.play.renderHeight))
-                refuse(std::string("--render-size ") + value + ": not a size WxH from 16x16 to 8192x8192");
+        } else if (takeValue(scan, "--render-size", value)) {
+            readSize(scan, "--render-size", value, pictureSizes, options.play.renderWidth, options.play.renderHeight);
             playOnly = true;
-        } else if (optionValue(argc, argv, i, "--av-offset", value)) {
-            if (!parseOffset(value, options.play.avOffsetMs))
-                refuse(std::string("--av-offset ") + value + ": not a whole number of milliseconds from -1000 to 1000");
+        } else if (takeValue(scan, "--av-offset", value)) {
+            int64_t ms = 0;
+            if (readInteger(scan, "--av-offset", value, -1000, 1000, ms)) options.play.avOffsetMs = int32_t(ms);
             playOnly = true;
-        } else if (std::strcmp(argument, "--no-dialog") == 0) {
+        } else if (takeFlag(scan, "--no-dialog")) {
             options.noDialog = true;
-        } else if (optionValue(argc, argv, i, "--capture", value) || optionValue(argc, argv, i, "--stills", value)) {
+        } else if (takeValue(scan, "--capture", value) || takeValue(scan, "--stills", value)) {
             RunMode mode = argument[2] == 'c' ? RunMode::capture : RunMode::stills;
             if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
-            if (*value == '\0') refuse(std::string(mode == RunMode::capture ? "--capture" : "--stills") + " needs a file or folder name");
+            if (scan.error.empty() && *value == '\0')
+                refuse(std::string(mode == RunMode::capture ? "--capture" : "--stills") + " needs a file or folder name");
             options.mode = mode;
             options.capture.output = value;
-        } else if (optionValue(argc, argv, i, "--fps", value)) {
-            if (!parseFrameRate(value, options.capture.rate))
-                refuse(std::string("--fps ") + value + ": not a frame rate from 1 to 1000 (60, 29.97 or 60000/1001)");
+        } else if (takeValue(scan, "--fps", value)) {
+            readRate(scan, "--fps", value, options.capture.rate);
             rateOrSize = true;
-        } else if (optionValue(argc, argv, i, "--size", value)) {
-            if (!parseSize(value, options.capture.width, options.capture.height))
-                refuse(std::string("--size ") + value + ": not a size WxH from 16x16 to 8192x8192");
+        } else if (takeValue(scan, "--size", value)) {
+            readSize(scan, "--size", value, pictureSizes, options.capture.width, options.capture.height);
             rateOrSize = true;
-        } else if (optionValue(argc, argv, i, "--from", value)) {
-            if (!parseSeconds(value, options.capture.fromMs)) refuse(std::string("--from ") + value + ": not a time in seconds");
+        } else if (takeValue(scan, "--from", value)) {
+            readTime(scan, "--from", value, longestTimeSeconds, options.capture.fromMs);
             fromGiven = true;
-        } else if (optionValue(argc, argv, i, "--to", value)) {
-            if (!parseSeconds(value, options.capture.toMs)) refuse(std::string("--to ") + value + ": not a time in seconds");
+            fromText = value;
+        } else if (takeValue(scan, "--to", value)) {
+            readTime(scan, "--to", value, longestTimeSeconds, options.capture.toMs);
+            toText = value;
             spanOrLossless = true;
-        } else if (std::strcmp(argument, "--lossless") == 0) {
+        } else if (takeFlag(scan, "--lossless")) {
             options.capture.lossless = true;
             spanOrLossless = true;
-        } else if (std::strcmp(argument, "--check") == 0) {
+        } else if (takeFlag(scan, "--check")) {
             if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
             options.mode = RunMode::check;
         } else if (std::strncmp(argument, "--", 2) == 0) {
             // A mistyped option must not quietly start the demo.
             std::fprintf(stderr, "quarzel: unknown option %s\n%s", argument, usage);
             endProcess(2);
+        } else {
+            takeArgument(scan);  // any other argument only asks for a window
         }
     }
+    if (!scan.error.empty()) refuse(scan.error);
     if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
     if (spanOrLossless && options.mode != RunMode::capture) refuse("--to and --lossless go with --capture");
     if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
@@ -186,10 +141,17 @@ CommandLine readCommandLine(int argc, char** argv) {
     if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
         refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
     if (options.mode == RunMode::play) {
-        if (fromGiven && options.capture.fromMs >= demoEndMs) refuse("--from is past the demo's end at 226.9 s");
+        if (fromGiven && options.capture.fromMs >= demoEndMs)
+            refuse(std::string("--from ") + fromText + ": past the demo's end at 226.9 s");
         options.play.fromMs = options.capture.fromMs;
         options.capture.fromMs = 0;
         if (fullScreenAsked) options.windowed = false;
+        return options;
+    }
+    if (toText && options.capture.toMs <= options.capture.fromMs) {
+        if (fromGiven)
+            refuse(std::string("--to ") + toText + " must come after --from " + fromText);
+        refuse(std::string("--to ") + toText + ": the capture would end before it begins (at 0 s)");
     }
     return options;
 }

@@ -3,8 +3,6 @@
 #include "library/library.h"
 #include "runtime/runtime.h"
 
-LibraryFile* dataLibrary = nullptr;
-
 void setStandingGlState() {
     glEnable(GL_DEPTH_TEST);
     glLineWidth(1.0f);

@@ -1,8 +1,7 @@
-#include <GL/freeglut.h>
-
 #include <cstdio>
 
 #include "music/music.h"
+#include "platform/platform.h"
 #include "runtime/runtime.h"
 
 // Both only ask for the end; the timeline's next call carries it out, after the frame in progress.
@@ -16,5 +15,5 @@ void onKey(unsigned char key, int, int) {
 }
 
 void onMouse(int, int state, int, int) {
-    if (state == GLUT_DOWN) stepIndex = 26;
+    if (state == mouseButtonPressed) stepIndex = 26;
 }

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "music/music.h"
-#include "platform/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "sound/audio.h"
 
 namespace {
 

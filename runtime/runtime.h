@@ -3,15 +3,12 @@
 
 #include <cstdint>
 
-#include "runtime/capture.h"
-
-struct LibraryFile;
+#include "music/music.h"
+#include "parts/common.h"
+#include "parts/parts.h"
+#include "runtime/capture_options.h"
 
 extern int32_t fullScreen;      // 1: full screen (mode switched, cursor hidden); 0 with any argument
-extern int32_t frameCount;      // frames drawn since startFrameRate
-extern int32_t frameRateStart;  // frameClockMs() when startFrameRate ran; 0 if it never did
-extern LibraryFile* dataLibrary;  // the one library reader, made by initGlState
-extern int32_t stepIndex;       // 0..26: even = load the next part, odd = draw it, 26 = exit
 
 void initGlState();
 // The GL state that holds for the whole demo (depth test, colour material, lighting, clockwise
@@ -20,8 +17,11 @@ void initGlState();
 void setStandingGlState();
 void onKey(unsigned char key, int x, int y);
 void onMouse(int button, int state, int x, int y);
-void startFrameRate();
-double frameRate();
+
+// The part steps the timeline and --check run: the demo's own (demoPartTable) or a stand-in set.
+// Installed once before the first timelineStep; the table must outlive the run.
+void installParts(const PartTable& table);
+const PartTable& installedParts();
 
 // Starts the music and the demo clock at `ms`: at once for 0, else after a run-up of the timeline
 // to that time on a virtual clock in the current GL context (see runtime/run_up.h), nothing shown
@@ -60,6 +60,10 @@ CommandLine readCommandLine(int argc, char** argv);
 // only. Ends the process: 0 when every step loads, else the code of the step's fatal report.
 [[noreturn]] void checkLibrary();
 
+// Runs --capture or --stills (options.mode) and returns the exit code; `*stoppedBy` is the signal
+// that stopped it early, else 0. The capture lives above the runtime, so the program hands it in.
+using OfflineRun = int (*)(const CommandLine& options, int* stoppedBy);
+
 // The program: start-up in its fixed order, then GLUT's main loop, which never returns. With
-// --capture or --stills it renders offscreen instead and ends with the capture's exit code.
-[[noreturn]] void runDemo(int argc, char** argv);
+// --capture or --stills it renders offscreen instead through `offline` and ends with its exit code.
+[[noreturn]] void runDemo(int argc, char** argv, OfflineRun offline);

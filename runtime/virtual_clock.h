@@ -6,18 +6,11 @@
 
 #include <cstdint>
 
-struct FrameRate {
-    int64_t numerator = 60;
-    int64_t denominator = 1;
-};
+#include "demo/demo.h"
+#include "options/frame_rate.h"
 
-constexpr int64_t fastestFrameRate = 1000;  // frames per second
-constexpr int64_t audioSampleRate = 44100;
+constexpr int64_t audioSampleRate = demoSampleRate;
 
-// "60", "29.97" (up to three decimals) or "60000/1001", from 1 to 1000 frames per second; the
-// fraction comes back in lowest terms. False when the text is none of these.
-bool parseFrameRate(const char* text, FrameRate& rate);
-double framesPerSecond(const FrameRate& rate);
 
 // What the millisecond clock reads during frame `frame`: its start in ms, rounded down.
 uint32_t frameStartMs(const FrameRate& rate, int64_t frame);

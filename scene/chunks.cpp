@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/platform.h"
 #include "scene/reader.h"
 
 namespace {
@@ -53,12 +54,20 @@ enum : uint16_t {
 template <typename Handle>
 void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle) {
     uint32_t p = tell(reader);
+    uint32_t children = 0;
     while (p < parent.end) {
+        // A scene of millions of tiny chunks takes a while even when read at full speed.
+        if (++children % 4096 == 0) endIfTerminationPending();
         if (parent.end - p < 6) {
+            // No chunk fits in what is left. Where the entry itself ends here the file was cut;
+            // otherwise the bytes are a remainder that no child can start with (exporters write a
+            // 2-byte value into the two-sided flag chunk, which holds none), passed over as an unread
+            // child is, as other readers do.
             unsigned offset = unsigned(p - reader.entryStart);
             if (parent.claimedEnd > reader.entryEnd)
                 chunkError(reader, parent, "the entry ends inside the chunk header at offset %u", offset);
-            chunkError(reader, parent, "a chunk header at offset %u runs past the end of this chunk", offset);
+            skipTo(reader, parent.end);
+            return;
         }
         reader.chunk = parent;
         ChunkHeader header = readChunkHeader(reader);
@@ -70,7 +79,9 @@ void readChildren(SceneReader& reader, const ChunkSpan& parent, Handle&& handle)
             chunkError(reader, child, "its length %u is below the 6 bytes of its own header", unsigned(header.length));
         reader.chunk = child;
         if (!handle(child)) skipTo(reader, child.end);
-        p = tell(reader);
+        // Where the stream stands, as kept along by every read and skip: asking the stream
+        // (ftell) costs a system call per child.
+        p = reader.position;
     }
 }
 

@@ -60,6 +60,23 @@ uint32_t tell(SceneReader& reader) {
 }
 
 void skipTo(SceneReader& reader, uint32_t position) {
+    // A short way forward is read through the stream's buffer: a seek drops the buffer and costs a
+    // system call, once per skipped chunk, which makes a scene of a million tiny chunks take
+    // minutes. Where the read comes up short (the file ends) the seek decides, as it always did.
+    constexpr uint32_t longestReadSkip = 65536;
+    if (position >= reader.position && position - reader.position <= longestReadSkip) {
+        char skipped[4096];
+        uint32_t left = position - reader.position;
+        while (left > 0) {
+            size_t want = left < sizeof skipped ? left : sizeof skipped;
+            if (std::fread(skipped, 1, want, reader.file) != want) break;
+            left -= uint32_t(want);
+        }
+        if (left == 0) {
+            reader.position = position;
+            return;
+        }
+    }
     if (std::fseek(reader.file, long(position), SEEK_SET) != 0) showLoadError(0x104);
     reader.position = position;
 }

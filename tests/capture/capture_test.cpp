@@ -10,8 +10,8 @@
 #include <fstream>
 #include <ostream>
 
-#include "runtime/capture.h"
-#include "runtime/frame_folder.h"
+#include "capture/capture.h"
+#include "capture/frame_folder.h"
 #include "tests/capture/painted_parts.h"
 #include "tests/capture/probe.h"
 #include "tests/support/music_files.h"

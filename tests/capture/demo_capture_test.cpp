@@ -9,7 +9,7 @@
 #include <set>
 #include <thread>
 
-#include "runtime/frame_folder.h"
+#include "capture/frame_folder.h"
 #include "tests/capture/probe.h"
 #include "tests/support/output.h"
 #include "tests/support/process.h"

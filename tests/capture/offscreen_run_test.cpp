@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "music/level.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
+#include "sound/level.h"
 #include "tests/capture/painted_parts.h"
 #include "tests/support/fatal.h"
 #include "tests/support/music_files.h"

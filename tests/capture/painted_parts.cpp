@@ -1,3 +1,4 @@
+#include "demo/demo.h"
 #include "tests/capture/painted_parts.h"
 
 #include <GL/gl.h>
@@ -12,8 +13,6 @@ std::vector<PaintedLoad> paintedLoads;
 std::function<void(size_t frame)> beforePaintedFrame;
 
 namespace {
-
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
 
 void paintedLoad(int part) {
     sampleSync();
@@ -42,18 +41,23 @@ void paintedDraw(int part) {
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
 
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }
 
 }  // namespace
 
+extern const PartTable paintedPartTable;
+
 void resetPaintedParts() {
+    installParts(paintedPartTable);
     paintedFrames.clear();
     paintedLoads.clear();
     beforePaintedFrame = nullptr;
 }
+
+namespace painted {
 
 void loadPart1() {
     startFrameRate();
@@ -93,4 +97,24 @@ void drawPart12() { paintedDraw(12); }
 void loadPart13() { paintedLoad(13); }
 void drawPart13() { paintedDraw(13); }
 
-void freePlasmaGrid() {}
+}  // namespace painted
+
+
+const PartTable paintedPartTable = {
+    {
+        {painted::loadPart1, painted::drawPart1},
+        {painted::loadPart2, painted::drawPart2},
+        {painted::loadPart3, painted::drawPart3},
+        {painted::loadPart4, painted::drawPart4},
+        {painted::loadPart5, painted::drawPart5},
+        {painted::loadPart6, painted::drawPart6},
+        {painted::loadPart7, painted::drawPart7},
+        {painted::loadPart8, painted::drawPart8},
+        {painted::loadPart9, painted::drawPart9},
+        {painted::loadPart10, painted::drawPart10},
+        {painted::loadPart11, painted::drawPart11},
+        {painted::loadPart12, painted::drawPart12},
+        {painted::loadPart13, painted::drawPart13},
+    },
+    [] {},
+};

@@ -12,7 +12,7 @@
 
 #include "library/library.h"
 #include "library/pcx.h"
-#include "render/keyframes.h"
+#include "scene/keyframes.h"
 #include "scene/loader.h"
 #include "tests/support/fatal.h"
 #include "tests/support/scratch.h"

@@ -116,36 +116,74 @@ TEST_F(LibraryReader, ANotFoundReportOfAVeryLongNameIsCutToItsBuffer) {
     EXPECT_EQ(report.text, "File not found : " + name.substr(0, 180 - 1 - 17));
 }
 
-// A library cut short inside an entry that is skipped ends the scan as "not found"; the entry that
-// is asked for is found even when its own data is cut short (its decoder meets the end).
+// A library cut short inside an entry that is skipped ends the scan as "not found", with where the
+// library was cut; the entry that is asked for is found even when its own data is cut short (its
+// decoder meets the end).
 TEST_F(LibraryReader, TruncatedLibraries) {
     std::vector<uint8_t> whole = libraryBytes({{"one", bytesOf("12345")}, {"two", bytesOf("abcdef")}});
     struct Case {
         const char* what;
         size_t keep;
         const char* name;
-        bool found;
+        const char* report;  // nullptr: found
     };
     // "one": header 0..7, data 8..12; "two": header 13..20, data 21..26.
     const Case cases[] = {
-        {"inside the second name", 15, "two", false},
-        {"inside a skipped length", 6, "two", false},
-        {"inside skipped data", 10, "two", false},
-        {"inside the wanted entry's data", 24, "two", true},
-        {"inside the wanted entry's length", 18, "two", true},
-        {"an empty file", 0, "one", false},
+        {"inside the second name", 15, "two",
+         "File not found : two (the library is cut short inside the entry name at offset 13)"},
+        {"inside a skipped length", 6, "two",
+         "File not found : two (the library is cut short inside the length of entry \"one\" at offset 0)"},
+        {"inside skipped data", 10, "two",
+         "File not found : two (the library is cut short: entry \"one\" at offset 0 claims 5 bytes, 2 remain)"},
+        {"inside the wanted entry's data", 24, "two", nullptr},
+        {"inside the wanted entry's length", 18, "two", nullptr},
+        {"an empty file", 0, "one", "File not found : one"},
+        {"right after an entry", 13, "two", "File not found : two"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeRaw(std::vector<uint8_t>(whole.begin(), whole.begin() + long(c.keep)));
         openLibrary(library, "lib");
-        if (c.found) {
+        if (!c.report) {
             seekEntry(library, c.name);
         } else {
             FatalExit report = expectFatal([&] { seekEntry(library, c.name); });
-            EXPECT_EQ(report.text, std::string("File not found : ") + c.name);
+            EXPECT_EQ(report.text, c.report);
         }
         closeLibrary(library);
+    }
+}
+
+// Data of a skipped entry is read through the stream's buffer, not sought past one entry at a
+// time, and a large entry is sought past with the same check of what the file holds.
+TEST_F(LibraryReader, LargeAndManyEntriesAreSkippedAndCutOnesReported) {
+    std::vector<LibraryEntry> entries(20000, LibraryEntry{"", {}});
+    entries.push_back({"big", std::vector<uint8_t>(3u << 20, 7)});
+    entries.push_back({"wanted", bytesOf("here")});
+    std::vector<uint8_t> bytes = libraryBytes(entries);
+    writeRaw(bytes);
+    openLibrary(library, "lib");
+    EXPECT_EQ(lookUp("wanted").data, "here");
+    closeLibrary(library);
+
+    // Cut 1020 bytes: the 15 of "wanted" and 1005 of the big entry's data.
+    bytes.resize(bytes.size() - 1020);
+    writeRaw(bytes);
+    openLibrary(library, "lib");
+    FatalExit report = expectFatal([&] { seekEntry(library, "wanted"); });
+    EXPECT_EQ(report.text, "File not found : wanted (the library is cut short: entry \"big\" at offset 100000 claims "
+                           "3145728 bytes, 3144723 remain)");
+}
+
+// A folder, a FIFO or a device as the library is refused at open: a FIFO is never read, so that
+// the demo cannot hang on it.
+TEST_F(LibraryReader, AnythingButARegularFileIsRefusedAtOpen) {
+    for (const SpecialKind& special : makeableSpecialKinds()) {
+        std::string name = std::string("node-") + special.kind;
+        ASSERT_TRUE(makeSpecialFile(scratch.file(name), special.kind));
+        FatalExit report = expectFatal([&] { openLibrary(library, name.c_str()); });
+        EXPECT_EQ(report.code, -1);
+        EXPECT_EQ(report.text, "cannot open library: " + name + " is " + special.phrase + ", not a regular file");
     }
 }
 

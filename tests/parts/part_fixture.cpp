@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "library/library.h"
-#include "music/level.h"
 #include "music/music.h"
 #include "parts/common.h"
-#include "platform/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "sound/audio.h"
+#include "sound/level.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
 
@@ -86,6 +86,7 @@ TdsScene playableScene(int meshCount, int lightCount) {
 
 void PartTest::SetUp() {
     GlTest::SetUp();
+    installParts(demoPartTable);
     folder = std::make_unique<ScratchDir>();
     inFolder = std::make_unique<EnterDir>(folder->path);
 

@@ -11,6 +11,7 @@
 
 #include "music/music.h"
 #include "parts/common.h"
+#include "parts/parts.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/run_up.h"
 #include "runtime/runtime.h"
@@ -71,6 +72,7 @@ protected:
     // the span go through the run-up.
     Recorded play(const Span& span, bool runUp) {
         EnterDir here(QUARZEL_BUILD_DIR);
+        installParts(demoPartTable);
         resetDemoState();
         recorded = Recorded{};
         keepFrom = firstFrameFrom(span.rate, span.fromMs);

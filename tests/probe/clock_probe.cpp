@@ -7,11 +7,18 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
-#include "runtime/window_view.h"
+#include "platform/window_view.h"
+
+extern const PartTable demoPartTable;
 
 namespace {
 
 FILE* clockLog = nullptr;
+
+int noOfflineRun(const CommandLine&, int*) {
+    std::fprintf(stderr, "quarzel_clock_probe: plays only\n");
+    return 2;
+}
 
 void logAndPresent() {
     if (clockLog) std::fprintf(clockLog, "%u %.3f\n", timeGetTime(), double(demoTime));
@@ -25,6 +32,7 @@ int main(int argc, char** argv) {
         clockLog = std::fopen(path, "w");
         if (clockLog) setvbuf(clockLog, nullptr, _IOLBF, 0);
     }
+    installParts(demoPartTable);
     setFramePresenter(logAndPresent);
-    runDemo(argc, argv);
+    runDemo(argc, argv, noOfflineRun);
 }

@@ -1,4 +1,4 @@
-#include "render/keyframes.h"
+#include "scene/keyframes.h"
 
 #include <gtest/gtest.h>
 

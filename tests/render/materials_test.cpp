@@ -1,4 +1,4 @@
-#include "render/materials.h"
+#include "scene/materials.h"
 
 #include <gtest/gtest.h>
 

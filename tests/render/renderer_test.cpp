@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "render/materials.h"
+#include "scene/materials.h"
 #include "tests/render/scene_fixture.h"
 
 namespace {

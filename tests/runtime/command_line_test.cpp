@@ -102,6 +102,9 @@ TEST(CaptureCommandLine, RefusesWhatItCannotDo) {
         {"--stills", "b", "--from", "10"},
         {"--stills", "b", "--lossless"},
         {"--capture", "a.mp4", "--fpss", "30"},
+        {"--capture", "a.mp4", "--fps", "nan"},
+        {"--capture", "a.mp4", "--from", "inf"},
+        {"--capture", "a.mp4", "--size", " 640x480"},
     };
     for (const std::vector<std::string>& arguments : refused) {
         testing::internal::CaptureStderr();
@@ -110,6 +113,33 @@ TEST(CaptureCommandLine, RefusesWhatItCannotDo) {
         EXPECT_EQ(exit.code, 2) << ::testing::PrintToString(arguments);
         EXPECT_NE(err.find("quarzel: "), std::string::npos) << ::testing::PrintToString(arguments);
     }
+}
+
+// The message names the option and what it wants; a value that looks like an option is never
+// taken as an output name.
+TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
+    struct Refusal {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Refusal cases[] = {
+        {{"--capture", "--fps", "30"}, "--capture needs a value, not the option --fps"},
+        {{"--stills", "--size", "320x240"}, "--stills needs a value, not the option --size"},
+        {{"--capture", "a.mp4", "--size", "640X480"}, "--size 640X480: not a size WxH from 16x16 to 8192x8192"},
+        {{"--capture", "a.mp4", "--fps", "inf"}, "--fps inf: not a frame rate from 1 to 1000"},
+        {{"--capture", "a.mp4", "--to", "0"}, "--to 0: the capture would end before it begins"},
+        {{"--capture", "a.mp4", "--from", "20", "--to", "10"}, "--to 10 must come after --from 20"},
+        {{"--capture", "a.mp4", "--lossless=no"}, "--lossless takes no value"},
+    };
+    for (const Refusal& c : cases) {
+        testing::internal::CaptureStderr();
+        FatalExit exit = expectFatal([&] { read(c.arguments); });
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exit.code, 2) << ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(err.rfind("quarzel: " + c.message, 0), 0u) << err;
+    }
+    // Written with '=', any name is taken as it is.
+    EXPECT_EQ(read({"--capture=--fps"}).capture.output, "--fps");
 }
 
 }  // namespace
@@ -130,7 +160,7 @@ TEST(PlayCommandLine, OptionsSetThePlay) {
     EXPECT_EQ(full.play.renderHeight, 480);
     EXPECT_EQ(full.play.avOffsetMs, -35);
     EXPECT_TRUE(read({"--from", "140"}).windowed);
-    EXPECT_EQ(read({"--av-offset=+1000"}).play.avOffsetMs, 1000);
+    EXPECT_EQ(read({"--av-offset=1000"}).play.avOffsetMs, 1000);
     // --from still sets the capture's span when it goes with --capture.
     CommandLine capture = read({"--capture", "a.mp4", "--from", "95.5"});
     EXPECT_EQ(capture.capture.fromMs, 95500);
@@ -143,15 +173,15 @@ TEST(PlayCommandLine, RefusesBadValuesNamingTheOptionAndItsRange) {
         const char* message;
     };
     const Refused refused[] = {
-        {{"--from", "226.901"}, "--from is past the demo's end at 226.9 s"},
-        {{"--from", "400"}, "--from is past the demo's end at 226.9 s"},
-        {{"--from", "-1"}, "--from -1: not a time in seconds"},
+        {{"--from", "226.901"}, "--from 226.901: past the demo's end at 226.9 s"},
+        {{"--from", "400"}, "--from 400: past the demo's end at 226.9 s"},
+        {{"--from", "-1"}, "--from -1: not a time from 0 to"},
         {{"--render-size", "8x8"}, "--render-size 8x8: not a size WxH from 16x16 to 8192x8192"},
         {{"--render-size", "640"}, "--render-size 640: not a size WxH from 16x16 to 8192x8192"},
-        {{"--av-offset", "1001"}, "--av-offset 1001: not a whole number of milliseconds from -1000 to 1000"},
-        {{"--av-offset", "-1001"}, "--av-offset -1001: not a whole number of milliseconds from -1000 to 1000"},
-        {{"--av-offset", "12.5"}, "--av-offset 12.5: not a whole number of milliseconds from -1000 to 1000"},
-        {{"--av-offset", "-"}, "--av-offset -: not a whole number of milliseconds from -1000 to 1000"},
+        {{"--av-offset", "1001"}, "--av-offset 1001: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "-1001"}, "--av-offset -1001: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "12.5"}, "--av-offset 12.5: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "-"}, "--av-offset -: not a whole number from -1000 to 1000"},
         {{"--av-offset"}, "--av-offset needs a value"},
         {{"--stills", "b", "--from", "10"}, "--from goes with playing or with --capture"},
         {{"--capture", "a.mp4", "--fullscreen"}, "--fullscreen, --render-size and --av-offset go with playing"},

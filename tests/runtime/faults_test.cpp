@@ -6,7 +6,9 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -196,6 +198,93 @@ TEST_F(WholeProgram, BrokenDataEndsTheDemoWithItsMessageAndCode) {
         EXPECT_EQ(played.err, c.message + "\n");
         EXPECT_EQ(played.out, "");
     }
+}
+
+// Libraries whose every load step loads, yet whose bytes the demo would show wrongly: --check
+// says so with its own exit code instead of passing them.
+TEST_F(WholeProgram, CheckFailsALibraryTheDemoWouldMisread) {
+    const std::vector<uint8_t> whole = libraryBytes(demoLibraryEntries());
+    // A picture last, cut short: its decoder meets the end of the file and the demo shows it cut off.
+    std::vector<LibraryEntry> pictureLast = demoLibraryEntries();
+    std::stable_partition(pictureLast.begin(), pictureLast.end(),
+                          [](const LibraryEntry& entry) { return entry.name != "outside.pcx"; });
+    std::vector<uint8_t> cut = libraryBytes(pictureLast);
+    cut.resize(cut.size() - 300);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> library;
+        std::string message;  // part of the one line on standard error
+    };
+    const Case cases[] = {
+        {"cut inside its last entry", cut, "entry \"outside.pcx\" claims "},
+        {"a partial header after the last entry", [&] {
+             std::vector<uint8_t> bytes = whole;
+             bytes.insert(bytes.end(), {'x', 'y'});
+             return bytes;
+         }(),
+         "entry name cut short by the end of the file"},
+        {"a picture whose data runs out inside its entry",
+         libraryWith("objects.pcx", [](std::vector<uint8_t> pcx) { return pcx.resize(pcx.size() - 1000), pcx; }),
+         "entry \"objects.pcx\" at offset "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeLibraryBytes(c.library);
+        ProcessResult checked = check();
+        EXPECT_EQ(checked.exitCode, 5);
+        EXPECT_EQ(checked.err.rfind("quarzel --check: every load step loads, but 3d ", 0), 0u) << checked.err;
+        EXPECT_NE(checked.err.find(c.message), std::string::npos) << checked.err;
+        EXPECT_EQ(linesOf(checked.err), 1) << checked.err;
+        EXPECT_EQ(checked.out, "");
+    }
+}
+
+// A FIFO as the library or the music is refused at once (a read of it would wait for a writer
+// for ever), and a library too large to scan quickly still gives way to SIGTERM.
+TEST_F(WholeProgram, AFifoOrAHugeLibraryNeverHoldsTheDemo) {
+    writeLibrary(demoLibraryEntries());
+    giveMusic();
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int code;
+        std::string message;  // the first line on standard error
+    };
+    const Case cases[] = {
+        {"3d", {"--check"}, 255, std::string(libraryError) + "cannot open library: 3d is a FIFO, not a regular file"},
+        // The music is set up before any window exists: no display needed.
+        {"tidemoss.mp3", {"-w", "--no-dialog"}, 3,
+         "BASS ERROR: Can't play the file: tidemoss.mp3 is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string moved = dir.file(std::string(c.name) + ".real");
+        ASSERT_EQ(std::rename(dir.file(c.name).c_str(), moved.c_str()), 0);
+        ASSERT_TRUE(makeSpecialFile(dir.file(c.name), 'p'));
+        std::vector<std::string> command = c.arguments;
+        command.insert(command.begin(), builtProgram("quarzel"));
+        ProcessResult run = runProcess(command, dir.path, {unsetEnv("DISPLAY"), noLeakCheck}, 20.0);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.exitCode, c.code);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
+        std::remove(dir.file(c.name).c_str());
+        ASSERT_EQ(std::rename(moved.c_str(), dir.file(c.name).c_str()), 0);
+    }
+
+    // 8 GiB of zeros, a sparse file: 1.7 billion empty entries. The demo is told to stop while its
+    // first load step scans them.
+    if (!startServer()) GTEST_SKIP() << "no Xvfb to run a private X server";
+    std::string library = dir.file("3d");
+    ASSERT_EQ(truncate(library.c_str(), 0), 0);
+    ASSERT_EQ(truncate(library.c_str(), off_t(8) << 30), 0);
+    ChildProcess demo;
+    startDemo(demo);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(isRunning(demo)) << waitProcess(demo, 1.0).err;
+    signalProcess(demo, SIGTERM);
+    ProcessResult result = waitProcess(demo, 5.0);
+    EXPECT_FALSE(result.timedOut) << "SIGTERM was not honoured while the library was scanned";
+    EXPECT_EQ(result.signal, SIGTERM) << result.err;
 }
 
 // ---- The music -------------------------------------------------------------------------------------

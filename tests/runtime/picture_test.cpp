@@ -11,7 +11,7 @@
 #include <memory>
 #include <thread>
 
-#include "runtime/window_view.h"
+#include "platform/window_view.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/x11.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "demo/demo.h"
 #include "music/music.h"
 #include "parts/parts.h"
 #include "platform/platform.h"
@@ -16,9 +17,9 @@
 #include "tests/support/fatal.h"
 #include "tests/support/output.h"
 
-namespace {
+extern const PartTable fakePartTable;
 
-constexpr float partEnds[13] = {210, 335, 395, 534, 658, 770, 960, 1127, 1307, 1498, 1758, 1925, 2269};
+namespace {
 
 uint32_t nowMs = 0;
 uint32_t testClock() { return nowMs; }
@@ -41,7 +42,7 @@ void fakeLoad(int part) {
 void fakeDraw(int part) {
     note('D', part);
     sampleSync();
-    if (demoTime > partEnds[part - 1]) ++stepIndex;
+    if (demoTime > demoPartEndTenths[part - 1]) ++stepIndex;
     ++frameCount;
     presentFrame();
 }
@@ -52,6 +53,7 @@ void setDemoTime(float tenths) { nowMs = uint32_t(tenths * 100.0f + 0.5f); }
 class Timeline : public ::testing::Test {
 protected:
     void SetUp() override {
+        installParts(fakePartTable);
         setMillisecondClock(testClock);
         setFramePresenter(showFrame);
         nowMs = 0;
@@ -97,7 +99,7 @@ protected:
     void playUpTo(int32_t step) {
         call();
         while (stepIndex < step) {
-            setDemoTime(partEnds[stepIndex / 2] + 0.1f);
+            setDemoTime(demoPartEndTenths[stepIndex / 2] + 0.1f);
             call();
         }
         ASSERT_EQ(stepIndex, step);
@@ -115,9 +117,9 @@ TEST_F(Timeline, EveryBoundaryShowsTheLastFrameOfOnePartAndTheFirstOfTheNext) {
     call();
     for (int part = 1; part < 13; ++part) {
         SCOPED_TRACE("part " + std::to_string(part));
-        setDemoTime(partEnds[part - 1]);  // equal is not past
+        setDemoTime(demoPartEndTenths[part - 1]);  // equal is not past
         EXPECT_EQ(call(), "D" + std::to_string(part));
-        setDemoTime(partEnds[part - 1] + 0.01f);
+        setDemoTime(demoPartEndTenths[part - 1] + 0.01f);
         std::string next = std::to_string(part + 1);
         EXPECT_EQ(call(), "D" + std::to_string(part) + " L" + next + " D" + next);
         EXPECT_EQ(framesShown, 2);
@@ -238,6 +240,8 @@ TEST_F(Timeline, KeyRPrintsTheDemoTimeAndChangesNothing) {
 }  // namespace
 
 // The thirteen parts for this test program.
+namespace fake {
+
 void loadPart1() {
     startFrameRate();
     fakeLoad(1);
@@ -273,4 +277,25 @@ void loadPart12() { fakeLoad(12); }
 void drawPart12() { fakeDraw(12); }
 void loadPart13() { fakeLoad(13); }
 void drawPart13() { fakeDraw(13); }
-void freePlasmaGrid() { plasmaFreed = true; }
+
+}  // namespace fake
+
+
+const PartTable fakePartTable = {
+    {
+        {fake::loadPart1, fake::drawPart1},
+        {fake::loadPart2, fake::drawPart2},
+        {fake::loadPart3, fake::drawPart3},
+        {fake::loadPart4, fake::drawPart4},
+        {fake::loadPart5, fake::drawPart5},
+        {fake::loadPart6, fake::drawPart6},
+        {fake::loadPart7, fake::drawPart7},
+        {fake::loadPart8, fake::drawPart8},
+        {fake::loadPart9, fake::drawPart9},
+        {fake::loadPart10, fake::drawPart10},
+        {fake::loadPart11, fake::drawPart11},
+        {fake::loadPart12, fake::drawPart12},
+        {fake::loadPart13, fake::drawPart13},
+    },
+    [] { plasmaFreed = true; },
+};

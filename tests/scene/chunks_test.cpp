@@ -483,3 +483,34 @@ TEST(SceneChunks, AChildThatOverrunsItsParentIsCutAtTheParentsEnd) {
     EXPECT_EQ(scene.frameRange->start, 7);
     EXPECT_EQ(scene.frameRange->end, 9);
 }
+
+// An exporter in wide use writes the two-sided flag chunk 0xA081 with a 2-byte value. Fewer bytes
+// than a chunk header left inside a chunk end its loop, so the value is passed over like an unread
+// child, at the end of a material or of any other chunk.
+TEST(SceneChunks, ARemainderSmallerThanAHeaderEndsItsChunk) {
+    TdsScene exported = minimalScene();
+    exported.materials[0].after = {TdsChunk{0xA081, {1, 0}, {}}};
+    Scene scene;
+    loadSceneBytes(scene, writeTds(exported));
+    ASSERT_EQ(scene.materialCount, 1);
+    EXPECT_EQ(scene.materials[0]->twoSided, 1);
+    EXPECT_EQ(scene.meshCount, 1);
+    EXPECT_EQ(scene.cameraCount, 1);
+
+    // 1 to 5 stray bytes at the end of the editor section, after everything it holds.
+    for (uint8_t stray = 1; stray <= 5; ++stray) {
+        SCOPED_TRACE(int(stray));
+        std::vector<uint8_t> bytes = writeTds(minimalScene());
+        ASSERT_EQ(bytes[6], 0x3D);  // the editor section follows the main chunk's header
+        bytes.insert(bytes.end(), stray, 0xEE);
+        for (size_t at : {size_t(2), size_t(8)}) {  // both lengths grow by the stray bytes
+            uint32_t length = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16;
+            length += stray;
+            bytes[at] = uint8_t(length), bytes[at + 1] = uint8_t(length >> 8), bytes[at + 2] = uint8_t(length >> 16);
+        }
+        Scene strayScene;
+        loadSceneBytes(strayScene, bytes);
+        EXPECT_EQ(strayScene.meshCount, 1);
+        EXPECT_EQ(strayScene.cameraCount, 1);
+    }
+}

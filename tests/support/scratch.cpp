@@ -1,5 +1,7 @@
 #include "tests/support/scratch.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,4 +45,23 @@ EnterDir::~EnterDir() {
 std::vector<uint8_t> readFileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool makeSpecialFile(const std::string& path, char kind) {
+    switch (kind) {
+    case 'p': return mkfifo(path.c_str(), 0600) == 0;
+    case 'd': return mkdir(path.c_str(), 0700) == 0;
+    case 'c': return mknod(path.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    default: return false;
+    }
+}
+
+std::vector<SpecialKind> makeableSpecialKinds() {
+    std::vector<SpecialKind> kinds = {{'p', "a FIFO"}, {'d', "a folder"}};
+    ScratchDir probe;
+    if (makeSpecialFile(probe.file("node"), 'c'))
+        kinds.push_back({'c', "a character device"});
+    else
+        std::printf("[ note ] device nodes cannot be made here (not root); not checked\n");
+    return kinds;
 }

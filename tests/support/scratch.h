@@ -28,3 +28,16 @@ struct EnterDir {
 };
 
 std::vector<uint8_t> readFileBytes(const std::string& path);
+
+// Something at path that is not a regular file, for tests of what programs refuse to read or
+// replace: 'p' a FIFO, 'd' a folder, 'c' a character device with /dev/null's numbers (so that a
+// program that wrongly writes to it does no harm). False when it cannot be made: a device node
+// needs root.
+bool makeSpecialFile(const std::string& path, char kind);
+
+// The kinds above that can be made here, each with the phrase programs use for it.
+struct SpecialKind {
+    char kind;
+    const char* phrase;  // "a FIFO", "a folder", "a character device"
+};
+std::vector<SpecialKind> makeableSpecialKinds();

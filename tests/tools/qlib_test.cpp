@@ -1,12 +1,15 @@
 // qlib run as a program on libraries and pictures the tests make.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
 #include "tools/library_writer/library_writer.h"
@@ -334,6 +337,108 @@ TEST_F(Qlib, PicturesWrittenByImageMagickDecodeToThePixelsOfTheirPng) {
         ASSERT_TRUE(readPng(out, decoded));
         EXPECT_TRUE(decoded.rgba == source.rgba);
     }
+}
+
+// Outputs are written beside their target and renamed over it: what is refused or fails is left
+// exactly as it was, and nothing but a regular file is ever replaced.
+TEST_F(Qlib, OutputsReplaceOnlyRegularFilesKeepingModeAndSymlinks) {
+    std::string picture = scratch.write("wide.pcx", encodePcxPaletteFromRgb(512, 256, pattern(512, 256).data()));
+    std::string library = scratch.file("3d");
+    ASSERT_EQ(qlib({"pack", library, picture}).exitCode, 0);
+
+    for (const SpecialKind& special : makeableSpecialKinds()) {
+        std::string node = scratch.file(std::string("node-") + special.kind);
+        ASSERT_TRUE(makeSpecialFile(node, special.kind)) << node;
+        struct stat before;
+        ASSERT_EQ(stat(node.c_str(), &before), 0);
+        const std::vector<std::string> commands[] = {
+            {"pack", node, picture},
+            {"extract", library, "wide.pcx", "--png", node},
+            {"extract", library, "wide.pcx", "-o", node},
+        };
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0] + " " + command[command.size() - 2] + " onto " + special.phrase);
+            ProgramResult run = qlib(command);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(contains(run.err, node + ": is " + special.phrase + ", not a regular file")) << run.err;
+            struct stat after;
+            ASSERT_EQ(stat(node.c_str(), &after), 0) << "the node is gone";
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_rdev, before.st_rdev);
+        }
+    }
+
+    // Through a symlink the file it leads to is replaced; the link stays, and so does the mode.
+    std::string real = scratch.file("real-3d");
+    ASSERT_EQ(qlib({"pack", real, picture}).exitCode, 0);
+    ASSERT_EQ(chmod(real.c_str(), 0604), 0);
+    std::string link = scratch.file("linked-3d");
+    ASSERT_EQ(symlink("real-3d", link.c_str()), 0);
+    std::string other = scratch.write("other", {1, 2, 3});
+    ProgramResult pack = qlib({"pack", link, other});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    struct stat linkInfo, realInfo;
+    ASSERT_EQ(lstat(link.c_str(), &linkInfo), 0);
+    EXPECT_TRUE(S_ISLNK(linkInfo.st_mode));
+    ASSERT_EQ(stat(real.c_str(), &realInfo), 0);
+    EXPECT_EQ(realInfo.st_mode & 07777, 0604u);
+    EXPECT_TRUE(readFileBytes(real) == libraryBytes({{"other", {1, 2, 3}}}));
+
+    // A picture written over an existing one that cannot be decoded leaves the old one.
+    std::string png = scratch.write("kept.png", {'o', 'l', 'd'});
+    EXPECT_EQ(qlib({"extract", real, "other", "--png", png}).exitCode, 1);
+    EXPECT_TRUE(readFileBytes(png) == std::vector<uint8_t>({'o', 'l', 'd'}));
+    for (auto& entry : std::filesystem::directory_iterator(scratch.path))
+        EXPECT_NE(entry.path().filename().string().rfind(".tmp-", 0), 0u) << entry.path();
+}
+
+// A FIFO or a device as an input would block the first read for ever: refused at once.
+TEST_F(Qlib, InputsThatAreNotRegularFilesAreRefusedWithoutWaiting) {
+    std::string picture = scratch.write("wide.pcx", {1});
+    for (const SpecialKind& special : makeableSpecialKinds()) {
+        std::string node = scratch.file(std::string("node-") + special.kind);
+        ASSERT_TRUE(makeSpecialFile(node, special.kind));
+        const std::vector<std::string> commands[] = {
+            {"list", node}, {"check", node}, {"extract", node, "x"}, {"pack", scratch.file("lib"), node}};
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(command[0] + std::string(" on ") + special.phrase);
+            std::vector<std::string> argv{builtProgram("qlib")};
+            argv.insert(argv.end(), command.begin(), command.end());
+            ProcessResult run = runProcess(argv, scratch.path, {}, 10.0);
+            EXPECT_FALSE(run.timedOut);
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_TRUE(contains(run.err, node + ": cannot read: is " + special.phrase + ", not a regular file"))
+                << run.err;
+        }
+    }
+}
+
+// Standard output on a full device: the lost output is an error, not a success.
+TEST_F(Qlib, AFullStandardOutputIsAnError) {
+    std::string library = scratch.file("3d");
+    ASSERT_EQ(qlib({"pack", library, scratch.write("notes", {'h', 'i'})}).exitCode, 0);
+    const char* commands[] = {"list 3d", "check 3d", "extract 3d notes", "--help"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        ProcessResult run =
+            runProcess({"sh", "-c", "exec \"$0\" " + std::string(command) + " >/dev/full", builtProgram("qlib")},
+                       scratch.path);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(contains(run.err, "standard output")) << run.err;
+    }
+}
+
+TEST_F(Qlib, CheckNamesTheDemosEntriesALibraryLacks) {
+    std::string library = scratch.file("3d");
+    ASSERT_EQ(qlib({"pack", library, "rum.3ds=" + scratch.write("room.3ds", scene())}).exitCode, 0);
+    ProgramResult check = qlib({"check", library});
+    EXPECT_EQ(check.exitCode, 0) << check.err;
+    EXPECT_TRUE(contains(check.err, "note: lacks 23 of the 24 entries the demo loads: test.3ds, objects.pcx, "))
+        << check.err;
+    EXPECT_FALSE(contains(check.err, "rum.3ds"));
+    ProgramResult strict = qlib({"check", "--demo", library});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_TRUE(contains(strict.err, ": lacks 23 of the 24")) << strict.err;
 }
 
 }  // namespace

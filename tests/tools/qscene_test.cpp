@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
 #include "tools/library_writer/library_writer.h"
@@ -161,4 +162,25 @@ TEST(Qscene, MalformedInputAndBadArgumentsExitWithOne) {
     ProgramResult help = qscene(folder, "--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: qscene info [--json] FILE.3ds"), std::string::npos);
+}
+
+// A folder or a device is named for what it is, not as a file that is missing; a FIFO is never
+// opened for a read that would wait for ever; a lost standard output is an error.
+TEST(Qscene, NamesWhatItCannotReadAndChecksItsOutput) {
+    ScratchDir folder;
+    for (const SpecialKind& special : makeableSpecialKinds()) {
+        std::string name = std::string("node-") + special.kind;
+        ASSERT_TRUE(makeSpecialFile(folder.file(name), special.kind));
+        ProcessResult run = runProcess({builtProgram("qscene"), "info", name}, folder.path, {}, 10.0);
+        EXPECT_FALSE(run.timedOut) << name;
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, "qscene: " + name + ": is " + special.phrase + ", not a .3ds file or a library\n");
+    }
+    folder.write("scene.3ds", writeTds(sampleScene()));
+    for (const char* arguments : {"info scene.3ds", "info --json scene.3ds", "--help"}) {
+        ProcessResult full = runProcess(
+            {"sh", "-c", std::string("exec \"$0\" ") + arguments + " >/dev/full", builtProgram("qscene")}, folder.path);
+        EXPECT_EQ(full.exitCode, 1) << arguments;
+        EXPECT_NE(full.err.find("qscene: cannot write standard output"), std::string::npos) << full.err;
+    }
 }

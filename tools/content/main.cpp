@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "options/values.h"
+#include "platform/output_file.h"
 #include "tools/content/content.h"
 #include "tools/content/write.h"
 #include "tools/library_writer/library_writer.h"
@@ -25,21 +27,27 @@ void usage(FILE* out) {
 int main(int argc, char** argv) {
     std::string output, pngFolder;
     bool stats = false;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+    ArgumentScan scan = scanArguments(argc, argv);
+    while (moreArguments(scan)) {
+        const char* value = nullptr;
+        if (takeFlag(scan, "--help") || takeFlag(scan, "-h")) {
             usage(stdout);
-            return 0;
+            return standardOutputWritten("qcontent") ? 0 : 1;
         }
-        if (!std::strcmp(argv[i], "--stats")) {
+        if (takeFlag(scan, "--stats")) {
             stats = true;
-        } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
-            pngFolder = argv[++i];
-        } else if (argv[i][0] == '-' || !output.empty()) {
+        } else if (takeValue(scan, "--png", value)) {
+            pngFolder = value;
+        } else if (looksLikeOption(currentArgument(scan)) || !output.empty()) {
             usage(stderr);
             return 2;
         } else {
-            output = argv[i];
+            output = takeArgument(scan);
         }
+    }
+    if (!scan.error.empty()) {
+        std::fprintf(stderr, "qcontent: %s\n", scan.error.c_str());
+        return 2;
     }
     if (output.empty()) {
         usage(stderr);
@@ -71,5 +79,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     closeFonts();
-    return 0;
+    return standardOutputWritten("qcontent") ? 0 : 1;
 }

@@ -1,13 +1,8 @@
 #include "tools/library_writer/library_writer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <set>
+
+#include "platform/output_file.h"
 
 namespace {
 
@@ -18,10 +13,8 @@ constexpr size_t longestName = 19;
 std::vector<uint8_t> libraryBytes(const std::vector<LibraryEntry>& entries) {
     std::vector<uint8_t> out;
     for (const LibraryEntry& entry : entries) {
-        out.insert(out.end(), entry.name.begin(), entry.name.end());
-        out.push_back(0);
-        uint32_t length = uint32_t(entry.data.size());
-        for (int i = 0; i < 4; ++i) out.push_back(uint8_t(length >> (8 * i)));
+        std::vector<uint8_t> header = entryHeader(entry.name, uint32_t(entry.data.size()));
+        out.insert(out.end(), header.begin(), header.end());
         out.insert(out.end(), entry.data.begin(), entry.data.end());
     }
     return out;
@@ -41,42 +34,29 @@ std::string checkLibraryEntries(const std::vector<LibraryEntry>& entries) {
     return "";
 }
 
+std::vector<uint8_t> entryHeader(const std::string& name, uint32_t length) {
+    std::vector<uint8_t> header(name.begin(), name.end());
+    header.push_back(0);
+    for (int i = 0; i < 4; ++i) header.push_back(uint8_t(length >> (8 * i)));
+    return header;
+}
+
 bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string* error) {
-    auto fail = [&](const std::string& text) {
-        if (error) *error = text;
-        return false;
-    };
     std::string problem = checkLibraryEntries(entries);
-    if (!problem.empty()) return fail(path + ": " + problem);
-
-    // The temporary file sits next to the target, so the rename stays on one file system.
-    std::string temporary = path + ".XXXXXX";
-    int descriptor = mkstemp(temporary.data());
-    if (descriptor < 0) return fail(temporary + ": cannot create: " + std::strerror(errno));
-    FILE* file = fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        std::remove(temporary.c_str());
-        return fail(temporary + ": cannot open: " + std::strerror(errno));
+    if (!problem.empty()) {
+        if (error) *error = path + ": " + problem;
+        return false;
     }
-
-    std::vector<uint8_t> bytes = libraryBytes(entries);
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = std::fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        std::remove(temporary.c_str());
-        return fail(temporary + ": write failed");
+    // Entry by entry, so the library is never held twice in memory.
+    OutputFile out;
+    if (!beginOutput(out, path, error)) return false;
+    for (const LibraryEntry& entry : entries) {
+        std::vector<uint8_t> header = entryHeader(entry.name, uint32_t(entry.data.size()));
+        if (!writeOutput(out, header.data(), header.size(), error) ||
+            !writeOutput(out, entry.data.data(), entry.data.size(), error)) {
+            abandonOutput(out);
+            return false;
+        }
     }
-    // mkstemp makes the file readable by its owner only; a library is ordinary data.
-    mode_t mask = umask(0);
-    umask(mask);
-    chmod(temporary.c_str(), 0666 & ~mask);
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return fail(path + ": cannot replace: " + reason);
-    }
-    return true;
+    return commitOutput(out, error);
 }

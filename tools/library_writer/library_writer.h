@@ -19,7 +19,11 @@ std::vector<uint8_t> libraryBytes(const std::vector<LibraryEntry>& entries);
 // empty when it can.
 std::string checkLibraryEntries(const std::vector<LibraryEntry>& entries);
 
-// Checks the entries, then writes them to a temporary file in the folder of path and renames it
-// over path, so a failed or interrupted pack never leaves a half-written library. False, with a
-// message naming the entry or the file in *error, on failure.
+// The 5 + name bytes in front of an entry's data: the name, its NUL and the little-endian length.
+std::vector<uint8_t> entryHeader(const std::string& name, uint32_t length);
+
+// Checks the entries, then writes them through platform/output_file.h: to a temporary file beside
+// path, renamed over it once complete, so a failed or interrupted pack never leaves a half-written
+// library, and anything but a regular file at path is refused. False, with a message naming the
+// entry or the file in *error, on failure.
 bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string* error = nullptr);

@@ -4,19 +4,25 @@
 
 #include <cstring>
 
+#include "platform/output_file.h"
+
 bool writePng(const std::string& path, const PngImage& image, std::string* error) {
+    OutputFile out;
+    if (!beginOutput(out, path, error)) return false;
+    std::FILE* stream = outputStream(out);
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = png_uint_32(image.width);
     png.height = png_uint_32(image.height);
     png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-        if (error) *error = path + ": " + png.message;
+    if (!stream || !png_image_write_to_stdio(&png, stream, 0, image.rgba.data(), 0, nullptr)) {
+        if (error) *error = path + ": " + (stream ? png.message : "cannot write");
         png_image_free(&png);
+        abandonOutput(out);
         return false;
     }
-    return true;
+    return commitOutput(out, error);
 }
 
 bool readPng(const std::string& path, PngImage& image, std::string* error) {

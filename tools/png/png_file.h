@@ -11,7 +11,9 @@ struct PngImage {
     std::vector<uint8_t> rgba;  // width * height * 4
 };
 
-// False with a message naming the file in *error on failure.
+// Written beside path and renamed over it once complete (platform/output_file.h): a failed write
+// leaves path as it was, and anything but a regular file there is refused. False with a message
+// naming the file in *error on failure.
 bool writePng(const std::string& path, const PngImage& image, std::string* error = nullptr);
 // Any PNG (palette, grey, 16-bit, with or without alpha) converted to 8-bit RGBA.
 bool readPng(const std::string& path, PngImage& image, std::string* error = nullptr);

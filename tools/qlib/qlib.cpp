@@ -10,6 +10,7 @@
 // qlib shows is what the demo will show. Their fatal reports are turned into messages here.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,9 @@
 #include "library/library.h"
 #include "library/pcx.h"
 #include "library/texture.h"
+#include "options/values.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 #include "tools/library_writer/library_writer.h"
@@ -42,7 +46,7 @@ const char* const mainHelp =
     "  extract LIB NAME [-o FILE]        the raw bytes of the first entry of that name\n"
     "  extract LIB NAME --png FILE.png   a picture, decoded as the demo decodes it\n"
     "  pack LIB [NAME=]FILE...           write a library of those files\n"
-    "  check LIB [NAME...]               every entry reachable, every picture decodable\n"
+    "  check [--demo] LIB [NAME...]      every entry reachable, every picture decodable\n"
     "\n"
     "'qlib VERB --help' tells more. Exit codes: 0 success, 1 a problem with the library or a\n"
     "file, 2 a wrong command line.\n";
@@ -70,16 +74,19 @@ const char* const packHelp =
     "file's base name, or NAME when given as NAME=FILE (write ./FILE for a file whose name holds\n"
     "'='). Names longer than 19 bytes, names given twice and unreadable files are refused\n"
     "(exit code 1). The library is written to a temporary file next to LIB and renamed over\n"
-    "it, so a failed pack leaves LIB as it was.\n";
+    "it, so a failed or interrupted pack leaves LIB as it was. LIB must be a regular file or\n"
+    "new: a device, FIFO, socket or folder is refused. A symlink is written through (the file\n"
+    "it leads to is replaced), and a replaced library keeps its permissions.\n";
 
 const char* const checkHelp =
-    "usage: qlib check LIB [NAME...]\n"
+    "usage: qlib check [--demo] LIB [NAME...]\n"
     "Checks the entries called NAME, or all of them: the library is well formed; each entry is\n"
     "the one the demo's lookup finds for its name (a later entry of the same name never is);\n"
     "each PCX picture (a .pcx name, or PCX data) is accepted by the demo's decoder, fits its\n"
     "texture (256x256 for texture2.pcx, 512x256 otherwise) and holds all its data; each .3ds\n"
     "scene starts with a main chunk that fits the entry. Stops at the first problem, naming the\n"
-    "entry, with exit code 1.\n";
+    "entry, with exit code 1. Checking the whole library also names the entries the demo loads\n"
+    "that it lacks; with --demo a library that lacks any of them fails (exit code 1).\n";
 
 // The fatal reports of the demo's code end here instead of ending the process.
 struct FatalReported {
@@ -124,15 +131,18 @@ std::string printable(const std::string& name) {
 }
 
 bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const char* problem = nullptr;
+    FILE* file = openRegularStream(path.c_str(), &problem);
     if (!file) {
-        error = std::strerror(errno);
+        error = problem;
         return false;
     }
     bytes.clear();
     uint8_t buffer[65536];
     size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    }
     bool failed = std::ferror(file) != 0;
     int readErrno = errno;
     std::fclose(file);
@@ -181,7 +191,7 @@ struct DemoLibrary {
     bool openPath(const std::string& path) {
         std::string name = path;
         if (name.size() >= sizeof library.fileName) {
-            descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            descriptor = openRegularFile(path.c_str());
             if (descriptor < 0) return false;
             name = "/proc/self/fd/" + std::to_string(descriptor);
         }
@@ -207,12 +217,6 @@ PcxHeader readPcxHeader(const uint8_t* data, size_t length) {
     header.planes = data[65];
     header.bytesPerLine = word(66);
     return header;
-}
-
-bool parseSize(const std::string& text, int& width, int& height) {
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &tail) != 2) return false;
-    return width > 0 && height > 0 && width <= 16384 && height <= 16384;
 }
 
 // ---- list ----------------------------------------------------------------------------------------
@@ -276,22 +280,30 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
 int extractEntry(const std::vector<std::string>& args) {
     if (wantsHelp(args)) return std::fputs(extractHelp, stdout), 0;
     std::vector<std::string> positional;
-    std::string output, png, size;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string* value = arg == "-o" ? &output : arg == "--png" ? &png : arg == "--size" ? &size : nullptr;
-        if (value) {
-            if (i + 1 == args.size()) return usageError("extract", arg + " needs a value", extractHelp);
-            *value = args[++i];
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usageError("extract", "unknown option " + arg, extractHelp);
+    std::string output, png;
+    const char* size = nullptr;
+    // args as an argv for the shared option reader
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    ArgumentScan options = scanArguments(int(argv.size()), argv.data(), 0);
+    while (moreArguments(options)) {
+        const char* value = nullptr;
+        if (takeValue(options, "-o", value)) {
+            output = value;
+        } else if (takeValue(options, "--png", value)) {
+            png = value;
+        } else if (takeValue(options, "--size", value)) {
+            size = value;
+        } else if (looksLikeOption(currentArgument(options))) {
+            return usageError("extract", std::string("unknown option ") + currentArgument(options), extractHelp);
         } else {
-            positional.push_back(arg);
+            positional.push_back(takeArgument(options));
         }
     }
+    if (!options.error.empty()) return usageError("extract", options.error, extractHelp);
     if (positional.size() != 2) return usageError("extract", "expects a library and an entry name", extractHelp);
     if (!output.empty() && !png.empty()) return usageError("extract", "-o and --png exclude each other", extractHelp);
-    if (!size.empty() && png.empty()) return usageError("extract", "--size goes with --png", extractHelp);
+    if (size && png.empty()) return usageError("extract", "--size goes with --png", extractHelp);
     const std::string& libraryPath = positional[0];
     const std::string& name = positional[1];
 
@@ -312,21 +324,25 @@ int extractEntry(const std::vector<std::string>& args) {
     if (!png.empty()) {
         int width, height;
         demoTextureSize(name, width, height);
-        if (!size.empty() && !parseSize(size, width, height))
-            return usageError("extract", "--size wants WIDTHxHEIGHT, each 1 to 16384, not " + size, extractHelp);
+        if (size && !readSize(options, "--size", size, SizeRange{1, 16384}, width, height))
+            return usageError("extract", options.error, extractHelp);
         return extractPng(libraryPath, name, png, width, height, data, entry->length);
     }
 
-    bool toStdout = output.empty() || output == "-";
-    FILE* out = toStdout ? stdout : std::fopen(output.c_str(), "wb");
-    if (!out) {
-        std::fprintf(stderr, "qlib extract: %s: cannot create: %s\n", output.c_str(), std::strerror(errno));
-        return exitProblem;
+    if (output.empty() || output == "-") {
+        bool ok = std::fwrite(data, 1, entry->length, stdout) == entry->length;
+        if (!ok || std::fflush(stdout) != 0) {
+            std::fprintf(stderr, "qlib extract: standard output: write failed: %s\n", std::strerror(errno));
+            return exitProblem;
+        }
+        return 0;
     }
-    bool ok = std::fwrite(data, 1, entry->length, out) == entry->length;
-    ok = (toStdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "qlib extract: %s: write failed\n", toStdout ? "standard output" : output.c_str());
+    OutputFile out;
+    std::string error;
+    if (!beginOutput(out, output, &error) || !writeOutput(out, data, entry->length, &error) ||
+        !commitOutput(out, &error)) {
+        abandonOutput(out);
+        std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
     }
     return 0;
@@ -334,13 +350,44 @@ int extractEntry(const std::vector<std::string>& args) {
 
 // ---- pack ----------------------------------------------------------------------------------------
 
+// One input of a pack: the entry's name and the file it is copied from.
+struct PackSource {
+    std::string name;
+    std::string path;
+};
+
+// Copies the open file into the library behind its header. The length is the file's size when it
+// was opened; a file that grows or shrinks while it is copied is refused, as its header would lie.
+bool copyEntry(OutputFile& out, const PackSource& source, int fd, std::string& error) {
+    struct stat info;
+    if (fstat(fd, &info) != 0) return error = source.path + ": cannot read: " + std::strerror(errno), false;
+    if (uint64_t(info.st_size) > 0xFFFFFFFFu)
+        return error = source.path + ": larger than 4 GiB, more than an entry can hold", false;
+    uint32_t length = uint32_t(info.st_size);
+    std::vector<uint8_t> header = entryHeader(source.name, length);
+    if (!writeOutput(out, header.data(), header.size(), &error)) return false;
+    std::vector<uint8_t> buffer(1 << 20);
+    uint64_t copied = 0;
+    for (;;) {
+        ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return error = source.path + ": cannot read: " + std::strerror(errno), false;
+        if (got == 0) break;
+        copied += uint64_t(got);
+        if (copied > length) break;
+        if (!writeOutput(out, buffer.data(), size_t(got), &error)) return false;
+    }
+    if (copied != length) return error = source.path + ": changed size while it was being packed", false;
+    return true;
+}
+
 int packFiles(const std::vector<std::string>& args) {
     if (wantsHelp(args)) return std::fputs(packHelp, stdout), 0;
     if (args.size() < 2) return usageError("pack", "expects a library and at least one file", packHelp);
     const std::string& libraryPath = args[0];
 
-    std::vector<LibraryEntry> entries;
-    std::vector<std::string> sources;
+    // Every name and every input is checked before the library is begun.
+    std::vector<PackSource> sources;
     for (size_t i = 1; i < args.size(); ++i) {
         std::string path = args[i];
         std::string name;
@@ -357,25 +404,44 @@ int packFiles(const std::vector<std::string>& args) {
                          printable(name).c_str(), name.size());
             return exitProblem;
         }
-        for (size_t e = 0; e < entries.size(); ++e) {
-            if (entries[e].name == name) {
+        for (const PackSource& earlier : sources) {
+            if (earlier.name == name) {
                 std::fprintf(stderr, "qlib pack: %s: entry name \"%s\" is already taken by %s\n", path.c_str(),
-                             printable(name).c_str(), sources[e].c_str());
+                             printable(name).c_str(), earlier.path.c_str());
                 return exitProblem;
             }
         }
-        LibraryEntry entry{name, {}};
-        std::string error;
-        if (!readWholeFile(path, entry.data, error)) {
-            std::fprintf(stderr, "qlib pack: %s: cannot read: %s\n", path.c_str(), error.c_str());
+        const char* problem = nullptr;
+        int fd = openRegularFile(path.c_str(), &problem);
+        if (fd < 0) {
+            std::fprintf(stderr, "qlib pack: %s: cannot read: %s\n", path.c_str(), problem);
             return exitProblem;
         }
-        entries.push_back(std::move(entry));
-        sources.push_back(path);
+        ::close(fd);
+        sources.push_back({name, path});
     }
 
+    // Each input is streamed into the library in turn, so a pack needs memory for one buffer, not
+    // for its inputs.
+    OutputFile out;
     std::string error;
-    if (!packLibrary(libraryPath, entries, &error)) {
+    if (!beginOutput(out, libraryPath, &error)) {
+        std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
+        return exitProblem;
+    }
+    for (const PackSource& source : sources) {
+        const char* problem = nullptr;
+        int fd = openRegularFile(source.path.c_str(), &problem);
+        bool copied = fd >= 0 && copyEntry(out, source, fd, error);
+        if (fd < 0) error = source.path + ": cannot read: " + problem;
+        if (fd >= 0) ::close(fd);
+        if (!copied) {
+            abandonOutput(out);
+            std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
+            return exitProblem;
+        }
+    }
+    if (!commitOutput(out, &error)) {
         std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
         return exitProblem;
     }
@@ -429,9 +495,20 @@ std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8
     return "";
 }
 
-int checkLibrary(const std::vector<std::string>& args) {
-    if (wantsHelp(args)) return std::fputs(checkHelp, stdout), 0;
+int checkLibrary(const std::vector<std::string>& given) {
+    if (wantsHelp(given)) return std::fputs(checkHelp, stdout), 0;
+    std::vector<std::string> args;
+    bool demoOnly = false;
+    for (const std::string& arg : given) {
+        if (arg == "--demo")
+            demoOnly = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return usageError("check", "unknown option " + arg, checkHelp);
+        else
+            args.push_back(arg);
+    }
     if (args.empty()) return usageError("check", "expects a library", checkHelp);
+    if (demoOnly && args.size() > 1) return usageError("check", "--demo checks the whole library; give no names", checkHelp);
     const std::string& libraryPath = args[0];
 
     std::vector<uint8_t> bytes;
@@ -492,8 +569,21 @@ int checkLibrary(const std::vector<std::string>& args) {
             return exitProblem;
         }
     }
+    // Sound on its own, but perhaps not a library the demo can play: say which of its entries are
+    // not there, and at which load step the demo would stop.
+    std::vector<std::string> lacking;
+    if (args.size() == 1)
+        for (const char* name : demoEntryNames)
+            if (!findEntry(scan, name)) lacking.push_back(name);
     std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
                 chosen.size() == 1 ? "y" : "ies");
+    if (!lacking.empty()) {
+        std::string list;
+        for (const std::string& name : lacking) list += (list.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "qlib check: %s: %s %zu of the %zu entries the demo loads: %s\n", libraryPath.c_str(),
+                     demoOnly ? "lacks" : "note: lacks", lacking.size(), size_t(demoEntryCount), list.c_str());
+        if (demoOnly) return exitProblem;
+    }
     return 0;
 }
 
@@ -504,6 +594,8 @@ int main(int argc, char** argv) {
     // reports to say which entry they were about.
     setNoticeDialogs(false);
     setExitStep(throwFatal);
+    // Ctrl+C in the middle of a pack or an extract leaves no temporary file behind.
+    removeOutputsOnTermination();
 
     if (argc < 2) {
         std::fputs(mainHelp, stderr);
@@ -511,11 +603,21 @@ int main(int argc, char** argv) {
     }
     std::string verb = argv[1];
     std::vector<std::string> args(argv + 2, argv + argc);
-    if (verb == "--help" || verb == "-h" || verb == "help") return std::fputs(mainHelp, stdout), 0;
-    if (verb == "list") return listLibrary(args);
-    if (verb == "extract") return extractEntry(args);
-    if (verb == "pack") return packFiles(args);
-    if (verb == "check") return checkLibrary(args);
-    std::fprintf(stderr, "qlib: unknown verb '%s'\n%s", verb.c_str(), mainHelp);
-    return exitUsage;
+    int code = exitUsage;
+    if (verb == "--help" || verb == "-h" || verb == "help") {
+        std::fputs(mainHelp, stdout);
+        code = 0;
+    } else if (verb == "list") {
+        code = listLibrary(args);
+    } else if (verb == "extract") {
+        code = extractEntry(args);
+    } else if (verb == "pack") {
+        code = packFiles(args);
+    } else if (verb == "check") {
+        code = checkLibrary(args);
+    } else {
+        std::fprintf(stderr, "qlib: unknown verb '%s'\n%s", verb.c_str(), mainHelp);
+    }
+    if (!standardOutputWritten("qlib")) return code == 0 ? exitProblem : code;
+    return code;
 }

@@ -4,49 +4,20 @@
 
 namespace {
 
-constexpr size_t longestName = 19;
-
 int word(const uint8_t* p) { return p[0] | p[1] << 8; }
 
 }  // namespace
 
 LibraryScan scanLibrary(const std::vector<uint8_t>& bytes) {
-    LibraryScan scan;
-    size_t at = 0;
-    const size_t size = bytes.size();
-    while (at < size) {
-        const size_t header = at;
-        size_t end = header;
-        while (end < size && bytes[end] != 0 && end - header <= longestName) ++end;
-        if (end - header > longestName) {
-            scan.problem = "entry name longer than 19 bytes";
-            scan.problemOffset = header;
-            return scan;
-        }
-        if (end == size) {
-            scan.problem = "entry name cut short by the end of the file";
-            scan.problemOffset = header;
-            return scan;
-        }
-        std::string name(reinterpret_cast<const char*>(&bytes[header]), end - header);
-        const size_t lengthField = end + 1;
-        if (size - lengthField < 4) {
-            scan.problem = "length of entry \"" + name + "\" cut short by the end of the file";
-            scan.problemOffset = lengthField;
-            return scan;
-        }
-        const uint8_t* l = &bytes[lengthField];
-        const uint32_t length = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(l[2]) << 16 | uint32_t(l[3]) << 24;
-        const size_t data = lengthField + 4;
-        if (length > size - data) {
-            scan.problem = "entry \"" + name + "\" claims " + std::to_string(length) + " bytes of data, but only " +
-                           std::to_string(size - data) + " remain";
-            scan.problemOffset = data;
-            return scan;
-        }
-        scan.entries.push_back({header, data, length, name});
-        at = data + length;
+    if (bytes.empty()) return LibraryScan();
+    FILE* stream = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
+    if (!stream) {
+        LibraryScan scan;
+        scan.problem = "cannot be walked in memory";
+        return scan;
     }
+    LibraryScan scan = scanLibraryStream(stream);
+    std::fclose(stream);
     return scan;
 }
 

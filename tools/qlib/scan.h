@@ -5,19 +5,9 @@
 #include <string>
 #include <vector>
 
-struct ScannedEntry {
-    size_t headerOffset;  // where the entry's name starts
-    size_t dataOffset;    // its first data byte, where seekEntry leaves the stream
-    uint32_t length;
-    std::string name;
-};
+#include "library/library_scan.h"
 
-struct LibraryScan {
-    std::vector<ScannedEntry> entries;  // the well-formed entries, in file order
-    std::string problem;                // empty when the whole file is well formed
-    size_t problemOffset = 0;           // where the problem starts
-};
-
+// The library's own structural walk, over bytes held in memory.
 LibraryScan scanLibrary(const std::vector<uint8_t>& bytes);
 
 // One line about what an entry's data is: a PCX picture with its size, planes and bits, a .3ds

@@ -15,18 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "music/level.h"
+#include "demo/demo.h"
 #include "music/music.h"
-#include "platform/audio.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
+#include "sound/audio.h"
+#include "sound/level.h"
 #include "tools/png/png_file.h"
 
 namespace {
 
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 480;
-constexpr double lastMoment = 226.9;  // past it the timeline ends the process
+constexpr double lastMoment = demoPartEndTenths[demoPartCount - 1] / 10.0;  // past it the timeline ends the process
 
 uint32_t virtualMs = 0;
 uint32_t virtualClock() { return virtualMs; }
@@ -132,6 +133,7 @@ bool parseNumber(const char* text, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    installParts(demoPartTable);
     double fps = 30.0;
     std::string levels = "music";
     std::vector<std::string> positional;

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "library/library.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 
@@ -223,9 +225,10 @@ LoadOptions inspectorOptions(std::vector<bool>& mapped) {
 
 // Returns false with a message when the file cannot be opened.
 bool readPlainFile(Scene& scene, const std::string& path, std::vector<bool>& mapped) {
-    FILE* file = std::fopen(path.c_str(), "rb");
+    const char* problem = nullptr;
+    FILE* file = openRegularStream(path.c_str(), &problem);
     if (!file) {
-        std::fprintf(stderr, "qscene: cannot open %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "qscene: cannot open %s: %s\n", path.c_str(), problem);
         return false;
     }
     struct Close {
@@ -273,7 +276,7 @@ int main(int argc, char** argv) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(usage, stdout);
-            return 0;
+            return standardOutputWritten("qscene") ? 0 : 1;
         }
         if (arg == "--json")
             json = true;
@@ -294,6 +297,12 @@ int main(int argc, char** argv) {
     Scene scene;
     std::vector<bool> mapped;
     try {
+        const char* kind = "";
+        PathKind targetKind = pathKind(target, &kind);
+        if (targetKind == PathKind::directory || targetKind == PathKind::other) {
+            std::fprintf(stderr, "qscene: %s: is %s, not a .3ds file or a library\n", target.c_str(), kind);
+            return 1;
+        }
         if (isFile(target)) {
             if (!readPlainFile(scene, target, mapped)) return 1;
         } else {
@@ -315,5 +324,5 @@ int main(int argc, char** argv) {
         printJson(scene, mapped);
     else
         printText(scene, mapped, target);
-    return 0;
+    return standardOutputWritten("qscene") ? 0 : 1;
 }

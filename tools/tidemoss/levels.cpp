@@ -1,45 +1,33 @@
 #include "tools/tidemoss/levels.h"
 
-#include <mpg123.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "music/level.h"
+#include "platform/input_file.h"
+#include "sound/decoders.h"
+#include "sound/level.h"
 
 std::string decodeMp3(const std::string& path, DecodedAudio& out) {
     out.samples.clear();
-    int error = MPG123_OK;
-    std::unique_ptr<mpg123_handle, void (*)(mpg123_handle*)> handle(mpg123_new(nullptr, &error), mpg123_delete);
-    if (!handle) return path + ": cannot start the MP3 decoder (" + mpg123_plain_strerror(error) + ")";
-    mpg123_handle* mh = handle.get();
-    mpg123_param(mh, MPG123_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
-    mpg123_format_none(mh);
-    mpg123_format(mh, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open(mh, path.c_str()) != MPG123_OK) return path + ": " + mpg123_strerror(mh);
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) {
-        std::string why = mpg123_strerror(mh);
-        mpg123_close(mh);
-        return path + ": not an MP3 stream the decoder can read (" + why + ")";
-    }
-    std::vector<unsigned char> buffer(1 << 16);
+    // The player's own decoder, so that what is measured is what plays: any rate and channel count
+    // comes out as 44100 Hz stereo, gapless. A FIFO or a device is refused before mpg123 opens it.
+    const char* problem = nullptr;
+    int fd = openRegularFile(path.c_str(), &problem);
+    if (fd < 0) return path + ": cannot read: " + problem;
+    close(fd);
+    Mp3Decoder decoder;
+    if (!openMp3(decoder, path.c_str())) return path + ": not an MP3 stream the decoder can read";
+    constexpr size_t blockFrames = 1 << 14;
     for (;;) {
-        size_t done = 0;
-        int result = mpg123_read(mh, buffer.data(), buffer.size(), &done);
-        const int16_t* s = reinterpret_cast<const int16_t*>(buffer.data());
-        out.samples.insert(out.samples.end(), s, s + done / 2);
-        if (result == MPG123_DONE) break;
-        if (result == MPG123_NEW_FORMAT) continue;
-        if (result != MPG123_OK) {
-            std::string why = mpg123_strerror(mh);
-            mpg123_close(mh);
-            return path + ": decoding failed after " + std::to_string(out.frames()) + " frames (" + why + ")";
-        }
+        size_t at = out.samples.size();
+        out.samples.resize(at + 2 * blockFrames);
+        size_t frames = decodeMp3(decoder, out.samples.data() + at, blockFrames);
+        out.samples.resize(at + 2 * frames);
+        if (frames < blockFrames) break;
     }
-    mpg123_close(mh);
     if (out.frames() == 0) return path + ": holds no audio";
     return "";
 }

@@ -8,10 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
+
 // The demo's part changes in seconds of music: part k ends at demoPartEnds[k - 1].
-constexpr int demoParts = 13;
-constexpr double demoPartEnds[demoParts] = {21.0, 33.5, 39.5, 53.4, 65.8, 77.0, 96.0,
-                                            112.7, 130.7, 149.8, 175.8, 192.5, 226.9};
+constexpr int demoParts = demoPartCount;
+constexpr double demoPartEndSeconds(int part) { return demoPartEndTenths[part - 1] / 10.0; }
+constexpr double demoPartEnds[demoParts] = {
+    demoPartEndSeconds(1),  demoPartEndSeconds(2),  demoPartEndSeconds(3),  demoPartEndSeconds(4),
+    demoPartEndSeconds(5),  demoPartEndSeconds(6),  demoPartEndSeconds(7),  demoPartEndSeconds(8),
+    demoPartEndSeconds(9),  demoPartEndSeconds(10), demoPartEndSeconds(11), demoPartEndSeconds(12),
+    demoPartEndSeconds(13)};
 inline double demoPartStart(int part) { return part == 1 ? 0.0 : demoPartEnds[part - 2]; }
 
 // The opening part counts a beat when the level sum rises above this after falling below it.
@@ -26,11 +32,11 @@ struct DecodedAudio {
     double seconds() const { return double(frames()) / 44100.0; }
 };
 
-// Decodes `path` to 44 100 Hz 16-bit stereo with gapless decoding on, as the player does.
-// Returns an empty string on success, else what is wrong with the file.
+// Decodes `path` to 44 100 Hz 16-bit stereo with the player's own decoder (gapless; other rates
+// resampled, mono doubled). Returns an empty string on success, else what is wrong with the file.
 std::string decodeMp3(const std::string& path, DecodedAudio& out);
 
-// Packed level (music/level.h) of each consecutive 20 ms window from the start.
+// Packed level (sound/level.h) of each consecutive 20 ms window from the start.
 std::vector<uint32_t> windowLevels(const DecodedAudio& audio);
 
 // Packed level of the 20 ms that end at `frame`, what the player reports at that moment.

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "music/level.h"
+#include "sound/level.h"
 #include "tools/tidemoss/levels.h"
 
 namespace {

@@ -5,10 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "options/values.h"
+#include "platform/output_file.h"
 #include "tools/tidemoss/levels.h"
 #include "tools/tidemoss/plot.h"
 
 namespace {
+
+// Finer than the 20 ms the level is measured over says nothing more; an hour is longer than any
+// track the demo plays.
+const NumberRange everyRange{0.01, 3600, "a number of seconds"};
 
 void usage(FILE* to) {
     std::fprintf(to,
@@ -17,7 +23,7 @@ void usage(FILE* to) {
                  "0..128 per channel; the demo reads the sum of both, 0..256): a summary per part,\n"
                  "the beats part 1 counts in 0-21 s, and the time part 7's meter spends in each band.\n"
                  "  --plot FILE.png   also draw both channels over the whole piece\n"
-                 "  --every SECONDS   also print the level sum every SECONDS (e.g. 0.5)\n"
+                 "  --every SECONDS   also print the level sum every SECONDS (0.01 to 3600, e.g. 0.5)\n"
                  "  --help            show this text\n"
                  "Exit status: 0 when read, 1 when the file cannot be read or the plot written, 2 on\n"
                  "bad arguments.\n");
@@ -33,47 +39,53 @@ int percentile(std::vector<int> values, double q) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, plot;
+    std::string input;
+    const char* plot = nullptr;
     double every = 0;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    ArgumentScan scan = scanArguments(argc, argv);
+    while (moreArguments(scan)) {
+        const char* value = nullptr;
+        if (takeFlag(scan, "--help") || takeFlag(scan, "-h")) {
             usage(stdout);
-            return 0;
-        } else if (arg == "--plot" || arg == "--every") {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "qlevels: %s needs a value\n", arg.c_str());
-                return 2;
-            }
-            if (arg == "--plot") {
-                plot = argv[++i];
-            } else {
-                char* end;
-                every = std::strtod(argv[++i], &end);
-                if (*end || every <= 0) {
-                    std::fprintf(stderr, "qlevels: --every wants a positive number of seconds, not \"%s\"\n", argv[i]);
-                    return 2;
-                }
-            }
-        } else if (!arg.empty() && arg[0] == '-') {
-            std::fprintf(stderr, "qlevels: unknown option %s\n", arg.c_str());
+            return standardOutputWritten("qlevels") ? 0 : 1;
+        } else if (takeValue(scan, "--plot", value)) {
+            plot = value;
+        } else if (takeValue(scan, "--every", value)) {
+            readNumber(scan, "--every", value, everyRange, every);
+        } else if (looksLikeOption(currentArgument(scan))) {
+            std::fprintf(stderr, "qlevels: unknown option %s\n", currentArgument(scan));
             usage(stderr);
             return 2;
         } else if (input.empty()) {
-            input = arg;
+            input = takeArgument(scan);
         } else {
             std::fprintf(stderr, "qlevels: more than one input file given\n");
             return 2;
         }
+    }
+    if (!scan.error.empty()) {
+        std::fprintf(stderr, "qlevels: %s\n", scan.error.c_str());
+        return 2;
     }
     if (input.empty()) {
         usage(stderr);
         return 2;
     }
 
+    // The plot's file is taken before the music is decoded, so that a name that cannot be written
+    // is told at once; it is written beside its name and renamed over it only once complete.
+    removeOutputsOnTermination();
+    OutputFile plotFile;
+    std::string error;
+    if (plot && !beginOutput(plotFile, plot, &error)) {
+        std::fprintf(stderr, "qlevels: %s\n", error.c_str());
+        return 1;
+    }
+
     DecodedAudio audio;
-    std::string error = decodeMp3(input, audio);
+    error = decodeMp3(input, audio);
     if (!error.empty()) {
+        abandonOutput(plotFile);
         std::fprintf(stderr, "qlevels: %s\n", error.c_str());
         return 1;
     }
@@ -125,16 +137,25 @@ int main(int argc, char** argv) {
             std::printf("  %8.3f  %3d\n", t, levelSum(levelBefore(audio, size_t(t * 44100.0))));
     }
 
-    if (!plot.empty()) {
+    if (plot) {
         std::string font = findPlotFont();
         if (font.empty()) std::fprintf(stderr, "qlevels: no DejaVu Sans font found; the plot has no labels\n");
         std::string name = input.substr(input.find_last_of('/') + 1);
-        error = writeLevelPlot(windows, name + ": output level over time, with the demo's parts", font, plot);
+        error = writeLevelPlot(windows, name + ": output level over time, with the demo's parts", font,
+                               plotFile.temporary);
+        if (!error.empty()) {
+            // The plot writer names the temporary file; the user knows the plot by its own name.
+            for (size_t at; (at = error.find(plotFile.temporary)) != std::string::npos;)
+                error.replace(at, plotFile.temporary.size(), plot);
+            abandonOutput(plotFile);
+        } else {
+            commitOutput(plotFile, &error);
+        }
         if (!error.empty()) {
             std::fprintf(stderr, "qlevels: %s\n", error.c_str());
             return 1;
         }
-        std::printf("\nplot written to %s\n", plot.c_str());
+        std::printf("\nplot written to %s\n", plot);
     }
-    return 0;
+    return standardOutputWritten("qlevels") ? 0 : 1;
 }

@@ -1,0 +1,110 @@
+#include "capture/capture_session.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+// The first signal asks for a clean end; a second one, when that end does not come (an encoder that
+// hangs), ends the process at once.
+void noteStop(int signal) {
+    if (stopSignal) {
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+        return;
+    }
+    stopSignal = signal;
+}
+
+[[noreturn]] void throwDemoEnded(int code) { throw DemoEnded{code}; }
+
+std::string clockText(double seconds) {
+    if (seconds < 0) seconds = 0;
+    long whole = long(seconds + 0.5);
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    return text;
+}
+
+}  // namespace
+
+CaptureSession::CaptureSession() {
+    stopSignal = 0;
+    setNoticeDialogs(false);
+    setExitStep(throwDemoEnded);
+    struct sigaction action = {};
+    action.sa_handler = noteStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previousInt);
+    sigaction(SIGTERM, &action, &previousTerm);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &previousPipe);
+}
+
+CaptureSession::~CaptureSession() {
+    sigaction(SIGINT, &previousInt, nullptr);
+    sigaction(SIGTERM, &previousTerm, nullptr);
+    sigaction(SIGPIPE, &previousPipe, nullptr);
+    setExitStep(nullptr);
+}
+
+int captureStopSignal() { return stopSignal; }
+
+void startProgress(Progress& progress, const char* what, int64_t totalFrames) {
+    progress.what = what;
+    progress.terminal = isatty(STDERR_FILENO) == 1;
+    progress.totalFrames = totalFrames > 0 ? totalFrames : 1;
+    progress.frames = 0;
+    progress.nextTenth = 1;
+    progress.lineOpen = false;
+    progress.start = std::chrono::steady_clock::now();
+    progress.lastDrawn = progress.start - std::chrono::seconds(1);
+}
+
+double progressSeconds(const Progress& progress) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - progress.start).count();
+}
+
+void showProgress(Progress& progress, int64_t frames, int part, float demoTime) {
+    progress.frames = frames;
+    auto now = std::chrono::steady_clock::now();
+    // The total assumes the music does not end before the demo; past it, stay just short of done.
+    int64_t total = std::max(progress.totalFrames, frames);
+    int percent = int(frames * 100 / total);
+    bool tenth = frames * 10 >= int64_t(progress.nextTenth) * total;
+    if (progress.terminal ? now - progress.lastDrawn < std::chrono::milliseconds(100) && frames < total : !tenth)
+        return;
+    while (frames * 10 >= int64_t(progress.nextTenth) * total) ++progress.nextTenth;
+    progress.lastDrawn = now;
+
+    double seconds = progressSeconds(progress);
+    double rate = seconds > 0 ? double(frames) / seconds : 0.0;
+    std::string left = rate > 0 ? clockText(double(total - frames) / rate) : "?";
+    char line[256];
+    std::snprintf(line, sizeof line, "%s: part %d, frame %lld/%lld, demo %.2f s, %d %%, %.0f fps, %s left",
+                  progress.what, part, static_cast<long long>(frames), static_cast<long long>(total),
+                  double(demoTime) / 10.0, percent, rate, left.c_str());
+    if (progress.terminal) {
+        std::fprintf(stderr, "\r%s\x1b[K", line);
+        progress.lineOpen = true;
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+    }
+    std::fflush(stderr);
+}
+
+void endProgress(Progress& progress) {
+    if (progress.lineOpen) std::fputc('\n', stderr);
+    progress.lineOpen = false;
+    std::fflush(stderr);
+}

@@ -1,0 +1,123 @@
+// The stills: the demo runs offscreen as in a capture, and the first frame at or after the middle of
+// each part's time is kept.
+#include <cstdio>
+#include <vector>
+
+#include "capture/capture.h"
+#include "capture/capture_session.h"
+#include "capture/contact_sheet.h"
+#include "capture/frame_folder.h"
+#include "demo/demo.h"
+#include "music/music.h"
+#include "runtime/offscreen_run.h"
+#include "runtime/runtime.h"
+
+namespace {
+
+int64_t partMiddleMs(int part) {
+    int64_t start = part == 1 ? 0 : demoPartEndMs(part - 1);
+    return (start + demoPartEndMs(part)) / 2;
+}
+
+struct Stills {
+    CaptureOptions options;
+    std::vector<Still> taken;
+    std::vector<std::string> files;
+    std::string failure;
+    Progress progress;
+};
+
+Stills* running = nullptr;
+
+std::string stillName(int part) {
+    char name[32];
+    std::snprintf(name, sizeof name, "part%02d.png", part);
+    return name;
+}
+
+void takeStill(int64_t frame) {
+    Stills& stills = *running;
+    int shown = partOfStep(stepIndex);
+    while (stills.taken.size() < 13 && stills.failure.empty()) {
+        int part = int(stills.taken.size()) + 1;
+        if (frame < firstFrameFrom(stills.options.rate, partMiddleMs(part))) break;
+        Still still;
+        still.part = part;
+        still.seconds = double(frame) / framesPerSecond(stills.options.rate);
+        still.width = stills.options.width;
+        still.height = stills.options.height;
+        still.rgb.resize(size_t(still.width) * still.height * 3);
+        readFrameRgb(still.width, still.height, still.rgb.data());
+        if (shown != part)
+            std::fprintf(stderr, "\nquarzel: at %.2f s the demo shows part %d, not part %d (did the music end early?)\n",
+                         still.seconds, shown, part);
+        std::string path = stills.options.output + "/" + stillName(part);
+        std::string error;
+        if (!writeRgbPng(path, still.width, still.height, still.rgb.data(), false, error)) stills.failure = error;
+        stills.files.push_back(path);
+        stills.taken.push_back(std::move(still));
+    }
+    showProgress(stills.progress, frame + 1, shown, demoTime);
+}
+
+}  // namespace
+
+int captureStills(const CaptureOptions& options, int* stoppedBy) {
+    *stoppedBy = 0;
+    Stills stills;
+    stills.options = options;
+    std::string error;
+    FrameFolder folder;
+    folder.path = options.output;
+    if (!checkFrameFolder(folder, error)) {
+        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+        return 2;
+    }
+
+    CaptureSession session;
+    running = &stills;
+    OffscreenRun run;
+    run.rate = options.rate;
+    run.width = options.width;
+    run.height = options.height;
+    run.onFrame = takeStill;
+
+    int code = 0;
+    try {
+        if (!beginOffscreenRun(run)) {
+            code = 4;
+        } else {
+            startProgress(stills.progress, "stills", firstFrameFrom(options.rate, partMiddleMs(13)) + 1);
+            while (stills.taken.size() < 13 && stills.failure.empty() && !captureStopSignal()) timelineStep();
+        }
+    } catch (const DemoEnded& end) {
+        code = end.code;
+    }
+    endProgress(stills.progress);
+    *stoppedBy = captureStopSignal();
+    endOffscreenRun();
+    running = nullptr;
+
+    if (!stills.failure.empty()) {
+        std::fprintf(stderr, "quarzel: %s\n", stills.failure.c_str());
+        return code ? code : 2;
+    }
+    if (code != 0) return code;
+    if (*stoppedBy) return 128 + *stoppedBy;
+    if (stills.taken.size() < 13) {
+        std::fprintf(stderr, "quarzel: the demo ended after %zu of its 13 parts\n", stills.taken.size());
+        return 2;
+    }
+    std::string sheet = options.output + "/contact-sheet.png";
+    std::string warning;
+    if (!writeContactSheet(sheet, stills.taken, error, warning)) {
+        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+        return 2;
+    }
+    if (!warning.empty()) std::fprintf(stderr, "quarzel: %s\n", warning.c_str());
+    for (size_t i = 0; i < stills.files.size(); ++i)
+        std::printf("%s: part %d at %.2f s\n", stills.files[i].c_str(), stills.taken[i].part, stills.taken[i].seconds);
+    std::printf("%s: %s\n", sheet.c_str(), "all thirteen parts");
+    std::fflush(stdout);
+    return 0;
+}

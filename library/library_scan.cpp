@@ -1,0 +1,83 @@
+#include "library/library_scan.h"
+
+#include "platform/platform.h"
+
+namespace {
+
+constexpr size_t longestName = 19;
+
+// Passes over `length` bytes by reading them; returns how many there were before the end.
+uint64_t skipBytes(FILE* stream, uint64_t length) {
+    char buffer[65536];
+    uint64_t skipped = 0;
+    while (skipped < length) {
+        size_t want = length - skipped < sizeof buffer ? size_t(length - skipped) : sizeof buffer;
+        size_t got = std::fread(buffer, 1, want, stream);
+        skipped += got;
+        if (got < want) break;
+        endIfTerminationPending();
+    }
+    return skipped;
+}
+
+}  // namespace
+
+const char* const demoEntryNames[demoEntryCount] = {
+    "test.3ds", "objects.pcx", "rel29.pcx", "stil.3ds",   "cred.pcx", "xxx.pcx",    "rum.3ds", "ooo.pcx",
+    "rum2.3ds", "2d.3ds",      "3d.3ds",    "part.pcx",   "texture2.pcx", "4d.3ds", "greet.pcx", "5d.3ds",
+    "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",   "invert.pcx", "9d.3ds",  "outside.pcx"};
+
+const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name) {
+    for (const ScannedEntry& entry : scan.entries)
+        if (entry.name == name) return &entry;
+    return nullptr;
+}
+
+LibraryScan scanLibraryStream(FILE* stream) {
+    LibraryScan scan;
+    size_t at = 0;
+    uint32_t sinceSignalCheck = 0;
+    for (;;) {
+        if (++sinceSignalCheck == 65536) {
+            sinceSignalCheck = 0;
+            endIfTerminationPending();
+        }
+        const size_t header = at;
+        int c = std::fgetc(stream);
+        if (c == EOF) return scan;  // the end of the file right after an entry ends the list
+        std::string name;
+        while (c != 0 && c != EOF && name.size() <= longestName) {
+            name += char(c);
+            c = std::fgetc(stream);
+        }
+        if (name.size() > longestName) {
+            scan.problem = "entry name longer than 19 bytes";
+            scan.problemOffset = header;
+            return scan;
+        }
+        if (c == EOF) {
+            scan.problem = "entry name cut short by the end of the file";
+            scan.problemOffset = header;
+            return scan;
+        }
+        const size_t lengthField = header + name.size() + 1;
+        unsigned char l[4];
+        size_t got = std::fread(l, 1, 4, stream);
+        if (got < 4) {
+            scan.problem = "length of entry \"" + name + "\" cut short by the end of the file";
+            scan.problemOffset = lengthField;
+            return scan;
+        }
+        const uint32_t length = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(l[2]) << 16 | uint32_t(l[3]) << 24;
+        const size_t data = lengthField + 4;
+        uint64_t present = skipBytes(stream, length);
+        if (present < length) {
+            scan.problem = "entry \"" + name + "\" claims " + std::to_string(length) + " bytes of data, but only " +
+                           std::to_string(present) + " remain";
+            scan.problemOffset = data;
+            return scan;
+        }
+        scan.entries.push_back({header, data, length, name});
+        at = data + length;
+    }
+}

@@ -1,0 +1,27 @@
+// What --capture and --stills ask for, as the command line reads it, and the demo's span on the
+// virtual clock that captures run on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "demo/demo.h"
+#include "runtime/virtual_clock.h"
+
+struct CaptureOptions {
+    std::string output;      // the file or folder, as given
+    FrameRate rate;          // --fps, 60 unless told
+    int width = 640;         // --size
+    int height = 480;
+    int64_t fromMs = 0;      // --from: frames that start before it are rendered, not written
+    int64_t toMs = -1;       // --to: the capture stops at the first frame that starts at or after
+                             // it; -1 runs to the demo's end
+    bool lossless = false;   // --lossless: an RGB lossless video codec instead of H.264 4:2:0
+};
+
+
+// The part (1..13) whose draw step presents a frame while the timeline stands at `step`.
+inline int partOfStep(int32_t step) {
+    int part = (step + 1) / 2;
+    return part < 1 ? 1 : part > 13 ? 13 : part;
+}
