@@ -174,16 +174,22 @@ TEST_F(DemoPicture, FullScreenWithoutA640x480ModeShowsTheFrameCentredBetweenBlac
 }
 
 TEST_F(DemoPicture, AResizedWindowKeepsTheFrameCentredBetweenBlackBars) {
-    start("1024x768x24", {"-w"});
-    if (HasFatalFailure() || IsSkipped()) return;
-    XResizeWindow(server->connection, window, 1000, 500);
-    XSync(server->connection, False);
-    pause(1.5);
-    int left = 0, top = 0;
-    windowOrigin(left, top);
-    // 667 x 500 (4:3 to the nearest pixel) with bars of 166 and 167 on either side.
-    // The whole screen, with the window where freeglut put it; the rest of the screen is black too.
-    expectPicture(screenshot(server->connection, 0, 0, 1024, 768), left + 166, top, 667, 500);
+    // Drawn at the picture's size, and drawn small and scaled up to it.
+    for (const char* renderSize : {"", "320x240"}) {
+        SCOPED_TRACE(renderSize);
+        std::vector<std::string> arguments = {"-w"};
+        if (*renderSize) arguments.insert(arguments.end(), {"--render-size", renderSize});
+        start("1024x768x24", arguments);
+        if (HasFatalFailure() || IsSkipped()) return;
+        XResizeWindow(server->connection, window, 1000, 500);
+        XSync(server->connection, False);
+        pause(1.5);
+        int left = 0, top = 0;
+        windowOrigin(left, top);
+        // 667 x 500 (4:3 to the nearest pixel) with bars of 166 and 167 on either side; the whole
+        // screen, with the window where freeglut put it, and the rest of the screen black too.
+        expectPicture(screenshot(server->connection, 0, 0, 1024, 768), left + 166, top, 667, 500);
+    }
 }
 
 }  // namespace
