@@ -48,6 +48,7 @@ constexpr int64_t levelBlockFrames = 63;
 constexpr int64_t windowBlocks = levelWindowFrames / levelBlockFrames;
 constexpr int64_t historyBlocks = 2048;
 std::atomic<uint32_t> blockPeaks[historyBlocks];
+std::atomic<int64_t> heardFrom{0};
 uint32_t openBlockLeft = 0;
 uint32_t openBlockRight = 0;
 
@@ -149,6 +150,7 @@ uint32_t audioLevel(AudioChannel handle) {
     if (heard < 0 || heard >= mixed - levelBlockFrames) return channel->level.load(std::memory_order_relaxed);
     int64_t endBlock = heard / levelBlockFrames;
     int64_t oldest = (mixed - 1) / levelBlockFrames - historyBlocks + 1;
+    oldest = std::max(oldest, (heardFrom.load() + levelBlockFrames - 1) / levelBlockFrames);
     uint32_t left = 0;
     uint32_t right = 0;
     for (int64_t block = std::max(endBlock - windowBlocks, std::max<int64_t>(oldest, 0)); block < endBlock; ++block) {
@@ -160,6 +162,7 @@ uint32_t audioLevel(AudioChannel handle) {
 }
 
 int64_t audioMixedFrames() { return mixedFrames.load(); }
+void startHeardHistory() { heardFrom.store(mixedFrames.load()); }
 int64_t audioMixingFrame() { return mixingFrame.load(); }
 
 void playChannel(AudioChannel handle) {

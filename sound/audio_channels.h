@@ -9,3 +9,6 @@ void playChannel(AudioChannel channel);
 void releaseChannels();
 
 int64_t audioMixedFrames();
+// The device starts playing from the next frame mixed: what was mixed before was never heard, and
+// the levels read it as silence.
+void startHeardHistory();

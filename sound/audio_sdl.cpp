@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cmath>
 
 #include "platform/audio_latency.h"
 #include "platform/platform.h"
@@ -22,14 +23,33 @@ std::atomic<int32_t> extraDelayMs{0};
 // The last request of the device: the timer's ms and the first frame it was given.
 std::atomic<uint32_t> requestMs{0};
 std::atomic<int64_t> requestFrame{0};
+// The device's clock: the timer's ms (in the timer's 32 bits, as a double) at which frame 0 would
+// have been asked for, had the device asked for every frame at its rate. A request that comes
+// late (the audio thread waited for a processor) says nothing of the device, so the earliest
+// request wins; the base rises by at most 10 ms a second to follow a device slower than the timer,
+// and jumps when a request is 100 ms late (the output stalled and starts over).
+std::atomic<double> deviceBaseMs{0.0};
+uint32_t lastRequestMs = 0;  // the audio thread's own
 
-void noteRequest() {
-    requestFrame.store(audioMixedFrames());
-    requestMs.store(timeGetTime());
+void noteRequest(bool restart) {
+    int64_t frame = audioMixedFrames();
+    uint32_t now = timeGetTime();
+    double candidate = double(now) - double(frame) * 1000.0 / levelSampleRate;
+    double base = deviceBaseMs.load();
+    if (restart || candidate < base || candidate > base + 100.0) {
+        base = candidate;
+    } else {
+        double rise = double(uint32_t(now - lastRequestMs)) * 0.01;
+        base = candidate < base + rise ? candidate : base + rise;
+    }
+    lastRequestMs = now;
+    deviceBaseMs.store(base);
+    requestFrame.store(frame);
+    requestMs.store(now);
 }
 
 void SDLCALL feedDevice(void*, Uint8* stream, int bytes) {
-    noteRequest();
+    noteRequest(false);
     audioRender(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
 }
 
@@ -75,7 +95,8 @@ void audioPlay(AudioChannel channel) {
     playChannel(channel);
     if (!device) return;
     // Until the device's first request, count from now.
-    noteRequest();
+    noteRequest(true);
+    startHeardHistory();
     devicePlaying.store(true);
     SDL_PauseAudioDevice(device, 0);
     const char* driver = SDL_GetCurrentAudioDriver();
@@ -87,10 +108,13 @@ void audioCue(AudioChannel channel) { playChannel(channel); }
 
 int64_t audioHeardFrame() {
     if (!devicePlaying.load()) return -1;
-    int64_t sinceMs = int32_t(timeGetTime() - requestMs.load());
-    int64_t given = requestFrame.load();
-    int64_t frame = given + (sinceMs - latencyMs()) * levelSampleRate / 1000;
-    return frame < given + bufferFrames ? frame : given + bufferFrames;
+    // The timer's ms against the base, unwrapped near the base (the timer wraps after 49 days).
+    double base = deviceBaseMs.load();
+    uint32_t now = timeGetTime();
+    double sinceBase = double(int32_t(now - uint32_t(int64_t(base)))) - (base - std::floor(base));
+    int64_t frame = int64_t((sinceBase - latencyMs()) * levelSampleRate / 1000.0);
+    int64_t given = requestFrame.load() + bufferFrames;
+    return frame < given ? frame : given;
 }
 
 int32_t audioPendingMs() {

@@ -102,6 +102,22 @@ void expectPicture(const Shot& shot, int x, int top, int width, int height) {
     EXPECT_GT(litShare(right, top, 0, 1, height), 0.5) << "right edge";
 }
 
+// Waits (up to 30 s: a sanitizer build on a busy machine is slow to its first frames) until the
+// middle row of the picture is mostly coloured, and a few frames more.
+void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    Shot shot;
+    do {
+        pause(0.5);
+        shot = screenshot(display, 0, 0, screenWidth, screenHeight);
+        int row = std::min(top + height / 2, screenHeight - 1), lit = 0, seen = 0;
+        for (int column = std::max(x, 0); column < std::min(x + width, screenWidth); ++column, ++seen)
+            lit += shot.at(column, row) != 0;
+        if (seen > 0 && lit * 2 > seen) break;
+    } while (std::chrono::steady_clock::now() < deadline);
+    pause(0.5);  // so that any bar drawn wrongly would show
+}
+
 class DemoPicture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -161,15 +177,15 @@ TEST_F(DemoPicture, FullScreenWithoutA640x480ModeShowsTheFrameCentredBetweenBlac
         SCOPED_TRACE(screen.mode);
         start(screen.mode, {"--fullscreen"});
         if (HasFatalFailure() || IsSkipped()) return;
-        pause(1.5);
-        Shot shot = screenshot(server->connection, 0, 0, screen.width, screen.height);
         // The rows count from the top here, from the bottom in GL; and the window may sit a border's
         // width off the screen's corner (there is no window manager to take its border away).
         const Fit& picture = screen.picture;
+        int y = screen.height - picture.y - picture.height;
+        waitForPicture(server->connection, screen.width, screen.height, picture.x, y, picture.width, picture.height);
         int left = 0, top = 0;
         windowOrigin(left, top);
-        expectPicture(shot, left + picture.x, top + screen.height - picture.y - picture.height, picture.width,
-                      picture.height);
+        expectPicture(screenshot(server->connection, 0, 0, screen.width, screen.height), left + picture.x, top + y,
+                      picture.width, picture.height);
     }
 }
 
@@ -183,9 +199,10 @@ TEST_F(DemoPicture, AResizedWindowKeepsTheFrameCentredBetweenBlackBars) {
         if (HasFatalFailure() || IsSkipped()) return;
         XResizeWindow(server->connection, window, 1000, 500);
         XSync(server->connection, False);
-        pause(1.5);
+        pause(0.5);
         int left = 0, top = 0;
         windowOrigin(left, top);
+        waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500);
         // 667 x 500 (4:3 to the nearest pixel) with bars of 166 and 167 on either side; the whole
         // screen, with the window where freeglut put it, and the rest of the screen black too.
         expectPicture(screenshot(server->connection, 0, 0, 1024, 768), left + 166, top, 667, 500);
