@@ -29,23 +29,17 @@ std::vector<uint8_t> frameBuffer(640 * 480 * 3);
 
 // What a buffer swap does in play: the frame is drawn to the end. Without it llvmpipe would put off
 // drawing until its scene memory fills, and a "render only" run would not draw every frame.
-void finishFrame(int64_t) { glFinish(); }
-void readBack(int64_t) { readFrameRgb(640, 480, frameBuffer.data()); }
+void finishFrame(void*, int64_t) { glFinish(); }
+void readBack(void*, int64_t) { readFrameRgb(640, 480, frameBuffer.data()); }
 
-// The whole timeline to its exit step; returns the frames presented.
-int64_t runWholeDemo(void (*onFrame)(int64_t)) {
+// The whole timeline to its exit step; returns the frames presented, 0 when the demo did not run
+// to its end.
+int64_t runWholeDemo(void (*onFrame)(void*, int64_t)) {
+    OfflineJob job;
+    job.run.onFrame = onFrame;
     CaptureSession session;
-    OffscreenRun run;
-    run.onFrame = onFrame;
-    int64_t frames = 0;
-    try {
-        if (!beginOffscreenRun(run)) return 0;
-        for (;;) timelineStep();
-    } catch (const DemoEnded&) {
-        frames = offscreenFramesShown();
-    }
-    endOffscreenRun();
-    return frames;
+    OfflineEnd end = runOfflineJob(session, job);
+    return end.ended && end.code == 0 ? end.frames : 0;
 }
 
 void reportRate(benchmark::State& state, int64_t frames, double seconds) {
@@ -54,7 +48,7 @@ void reportRate(benchmark::State& state, int64_t frames, double seconds) {
     state.counters["realtime"] = seconds / demoSeconds;
 }
 
-template <void (*onFrame)(int64_t)>
+template <void (*onFrame)(void*, int64_t)>
 void renderWholeDemo(benchmark::State& state) {
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();

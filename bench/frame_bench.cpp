@@ -38,18 +38,23 @@ struct PartFrames {
     int64_t frames = 0;      // all of them
 };
 
-PartFrames parts[14];
-Clock::time_point lastFrameEnd;
-int lastPart = 0;
+struct FrameTimes {
+    PartFrames parts[14];
+    Clock::time_point lastFrameEnd;
+    int lastPart = 0;
+};
 
-void timeFrame(int64_t) {
+void timeFrame(void* user, int64_t) {
+    FrameTimes& times = *static_cast<FrameTimes*>(user);
     glFinish();
     Clock::time_point now = Clock::now();
     int part = partOfStep(stepIndex);
-    parts[part].frames += 1;
-    if (part == lastPart) parts[part].ms.push_back(std::chrono::duration<double, std::milli>(now - lastFrameEnd).count());
-    lastPart = part;
-    lastFrameEnd = now;
+    PartFrames& frames = times.parts[part];
+    frames.frames += 1;
+    if (part == times.lastPart)
+        frames.ms.push_back(std::chrono::duration<double, std::milli>(now - times.lastFrameEnd).count());
+    times.lastPart = part;
+    times.lastFrameEnd = now;
 }
 
 double quantile(std::vector<double> values, double q) {
@@ -92,11 +97,13 @@ int main(int argc, char** argv) {
         printUsage(stderr);
         return 2;
     }
+    FrameTimes times;
+    run.user = &times;
     run.onFrame = timeFrame;
     if (!beginOffscreenRun(run)) return 1;
 
-    lastFrameEnd = Clock::now();
-    Clock::time_point start = lastFrameEnd;
+    times.lastFrameEnd = Clock::now();
+    Clock::time_point start = times.lastFrameEnd;
     // The frames that start before the demo's end; the one after it would run the exit step.
     while (int64_t(offscreenNowMs()) < demoEndMs) timelineStep();
     double wallSeconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -105,7 +112,7 @@ int main(int argc, char** argv) {
     std::printf("part\tframes\tfps\tmedian_ms\tp99_ms\tworst_ms\n");
     int64_t total = 0;
     for (int part = 1; part <= 13; ++part) {
-        const PartFrames& p = parts[part];
+        const PartFrames& p = times.parts[part];
         double sum = 0.0;
         for (double ms : p.ms) sum += ms;
         double fps = sum > 0.0 ? 1000.0 * double(p.ms.size()) / sum : 0.0;

@@ -8,7 +8,6 @@
 #include "capture/frame_folder.h"
 #include "capture/video_encoder.h"
 #include "music/music.h"
-#include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -28,8 +27,6 @@ struct Capture {
     std::string failure;
     Progress progress;
 };
-
-Capture* running = nullptr;
 
 bool inSpan(const Capture& capture, int64_t frame) { return frame >= capture.firstFrame && frame < capture.endFrame; }
 
@@ -69,8 +66,8 @@ void fail(Capture& capture, const std::string& error) {
     capture.stop = true;
 }
 
-void captureFrame(int64_t frame) {
-    Capture& capture = *running;
+void captureFrame(void* user, int64_t frame) {
+    Capture& capture = *static_cast<Capture*>(user);
     int part = partOfStep(stepIndex);
     if (inSpan(capture, frame) && capture.failure.empty()) {
         readFrameRgb(capture.options.width, capture.options.height, capture.rgb.data());
@@ -87,8 +84,8 @@ void captureFrame(int64_t frame) {
     if (stepIndex >= 26 || capture.stop) summarise(capture);
 }
 
-void captureAudio(int64_t frame, const int16_t* interleaved, size_t frames) {
-    Capture& capture = *running;
+void captureAudio(void* user, int64_t frame, const int16_t* interleaved, size_t frames) {
+    Capture& capture = *static_cast<Capture*>(user);
     if (!inSpan(capture, frame) || !capture.failure.empty()) return;
     std::string error;
     bool ok = capture.video ? encodeAudio(capture.encoder, interleaved, frames, error)
@@ -121,8 +118,22 @@ bool checkOutput(Capture& capture, std::string& error) {
     return checkFrameFolder(capture.folder, error);
 }
 
-bool startOutput(Capture& capture, std::string& error) {
-    return capture.video ? startVideoEncoder(capture.encoder, error) : startFrameFolder(capture.folder, error);
+bool startOutput(void* user) {
+    Capture& capture = *static_cast<Capture*>(user);
+    std::string error;
+    bool ok = capture.video ? startVideoEncoder(capture.encoder, error) : startFrameFolder(capture.folder, error);
+    if (!ok) std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+    return ok;
+}
+
+bool wantsMore(void* user) { return !static_cast<Capture*>(user)->stop; }
+
+void finishRendering(void* user, const OfflineEnd& end) {
+    Capture& capture = *static_cast<Capture*>(user);
+    if (end.started) summarise(capture);
+    // The exit step has printed the frame rate when the demo ran to its end.
+    if (end.started && !end.ended) std::printf("fps: %2.2f\n", frameRate());
+    std::fflush(stdout);
 }
 
 bool finishOutput(Capture& capture, std::string& error) {
@@ -149,41 +160,20 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     if (options.toMs >= 0) capture.endFrame = firstFrameFrom(options.rate, options.toMs);
     capture.rgb.resize(size_t(options.width) * options.height * 3);
 
+    OfflineJob job = offlineJob(options, &capture);
+    job.run.onFrame = captureFrame;
+    job.run.onAudio = captureAudio;
+    job.progress = &capture.progress;
+    job.what = "capture";
+    job.totalFrames = options.toMs >= 0 ? capture.endFrame : firstFrameFrom(options.rate, demoEndMs) + 1;
+    job.start = startOutput;
+    job.more = wantsMore;
+    job.finish = finishRendering;
     CaptureSession session;
-    running = &capture;
-    OffscreenRun run;
-    run.rate = options.rate;
-    run.width = options.width;
-    run.height = options.height;
-    run.onFrame = captureFrame;
-    run.onAudio = captureAudio;
-
-    int code = 0;
-    bool started = false;
-    bool ended = false;  // by the demo's own exit step or a fatal report
-    try {
-        if (!beginOffscreenRun(run)) {
-            code = 4;
-        } else if (!startOutput(capture, error)) {
-            std::fprintf(stderr, "quarzel: %s\n", error.c_str());
-            code = 2;
-        } else {
-            started = true;
-            int64_t total = options.toMs >= 0 ? capture.endFrame : firstFrameFrom(options.rate, demoEndMs) + 1;
-            startProgress(capture.progress, "capture", total);
-            while (!capture.stop && !captureStopSignal()) timelineStep();
-        }
-    } catch (const DemoEnded& end) {
-        code = end.code;
-        ended = true;
-    }
-    *stoppedBy = captureStopSignal();
-
-    if (started) summarise(capture);
-    // The exit step has printed the frame rate when the demo ran to its end.
-    if (started && !ended) std::printf("fps: %2.2f\n", frameRate());
-    std::fflush(stdout);
-    endOffscreenRun();
+    OfflineEnd end = runOfflineJob(session, job);
+    *stoppedBy = end.stoppedBy;
+    int code = end.code;
+    bool started = end.started;
 
     if (!started || capture.written == 0) {
         // Nothing was captured: no empty or broken file left behind.
@@ -197,7 +187,6 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         std::printf("%s: %s\n", options.output.c_str(), sizeText(outputBytes(capture)).c_str());
     }
     std::fflush(stdout);
-    running = nullptr;
     if (*stoppedBy && code == 0) code = 128 + *stoppedBy;
     return code;
 }

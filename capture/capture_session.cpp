@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -59,6 +60,40 @@ CaptureSession::~CaptureSession() {
 }
 
 int captureStopSignal() { return stopSignal; }
+
+OfflineJob offlineJob(const CaptureOptions& options, void* user) {
+    OfflineJob job;
+    job.run.rate = options.rate;
+    job.run.width = options.width;
+    job.run.height = options.height;
+    job.run.user = user;
+    return job;
+}
+
+OfflineEnd runOfflineJob(CaptureSession&, const OfflineJob& job) {
+    OfflineEnd end;
+    void* user = job.run.user;
+    try {
+        if (!beginOffscreenRun(job.run)) {
+            end.code = 4;
+        } else if (job.start && !job.start(user)) {
+            end.code = 2;
+        } else {
+            end.started = true;
+            if (job.progress) startProgress(*job.progress, job.what, job.totalFrames);
+            while ((!job.more || job.more(user)) && !captureStopSignal()) timelineStep();
+        }
+    } catch (const DemoEnded& demoEnd) {
+        end.code = demoEnd.code;
+        end.ended = true;
+    }
+    if (job.progress) endProgress(*job.progress);
+    end.stoppedBy = captureStopSignal();
+    end.frames = offscreenFramesShown();
+    if (job.finish) job.finish(user, end);
+    endOffscreenRun();
+    return end;
+}
 
 void startProgress(Progress& progress, const char* what, int64_t totalFrames) {
     progress.what = what;

@@ -1,11 +1,15 @@
-// What the capture and the stills share while they run the demo offscreen: the way the demo's end
-// comes back to them, the signals that stop them early, and the progress line.
+// What the capture and the stills share while they run the demo offscreen: the one driver of such a
+// run, the way the demo's end comes back to it, the signals that stop it early, and the progress
+// line.
 #pragma once
 
 #include <signal.h>
 
 #include <chrono>
 #include <cstdint>
+
+#include "runtime/capture_options.h"
+#include "runtime/offscreen_run.h"
 
 // The demo ended (its exit step, or a fatal report with that exit code). Thrown by the exit step
 // that a CaptureSession installs, so that the capture regains control and finishes its output.
@@ -48,3 +52,38 @@ void showProgress(Progress& progress, int64_t frames, int part, float demoTime);
 // Closes the line on a terminal, so that what follows starts on a line of its own.
 void endProgress(Progress& progress);
 double progressSeconds(const Progress& progress);
+
+// How an offline run ended.
+struct OfflineEnd {
+    int code = 0;          // 4 no offscreen GL, 2 the start hook refused, else the demo's exit code
+    bool started = false;  // the first frame was asked for
+    bool ended = false;    // by the demo's own exit step or a fatal report, not by the job
+    int stoppedBy = 0;     // the SIGINT or SIGTERM that ended it early, 0 when none did
+    int64_t frames = 0;    // presented
+};
+
+// One offline run of the demo from its start, as the capture, the stills and the benchmarks drive
+// it. The hooks all get run.user.
+struct OfflineJob {
+    OffscreenRun run;                 // size, rate, music, the frame and audio hooks
+    Progress* progress = nullptr;     // started and closed here, drawn by the frame hook
+    const char* what = "capture";     // the progress line's name
+    int64_t totalFrames = 1;          // the frames the progress line counts to
+    // Once the offscreen context is there, before the first frame: opens the outputs. False, having
+    // said why, ends the run with code 2 before anything is drawn.
+    bool (*start)(void* user) = nullptr;
+    // Before each step of the timeline: false once the job has all it wants. Without it the run
+    // goes on until the demo ends.
+    bool (*more)(void* user) = nullptr;
+    // After the last step, while the context is still current: what it prints comes before the
+    // offscreen run is taken down.
+    void (*finish)(void* user, const OfflineEnd& end) = nullptr;
+};
+
+// A job at the size and rate of the options, with `user` for its hooks.
+OfflineJob offlineJob(const CaptureOptions& options, void* user);
+
+// Runs the job until its `more` hook says no, the demo ends or a signal stops it; the progress line
+// is closed before `finish` is called. The caller's session must span the writing of the outputs
+// too, so that a second signal or a closed pipe during it is handled as during the run.
+OfflineEnd runOfflineJob(CaptureSession& session, const OfflineJob& job);

@@ -9,7 +9,6 @@
 #include "capture/frame_folder.h"
 #include "demo/demo.h"
 #include "music/music.h"
-#include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -27,16 +26,14 @@ struct Stills {
     Progress progress;
 };
 
-Stills* running = nullptr;
-
 std::string stillName(int part) {
     char name[32];
     std::snprintf(name, sizeof name, "part%02d.png", part);
     return name;
 }
 
-void takeStill(int64_t frame) {
-    Stills& stills = *running;
+void takeStill(void* user, int64_t frame) {
+    Stills& stills = *static_cast<Stills*>(user);
     int shown = partOfStep(stepIndex);
     while (stills.taken.size() < 13 && stills.failure.empty()) {
         int part = int(stills.taken.size()) + 1;
@@ -60,6 +57,11 @@ void takeStill(int64_t frame) {
     showProgress(stills.progress, frame + 1, shown, demoTime);
 }
 
+bool wantsMore(void* user) {
+    const Stills& stills = *static_cast<const Stills*>(user);
+    return stills.taken.size() < 13 && stills.failure.empty();
+}
+
 }  // namespace
 
 int captureStills(const CaptureOptions& options, int* stoppedBy) {
@@ -74,29 +76,16 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
         return 2;
     }
 
+    OfflineJob job = offlineJob(options, &stills);
+    job.run.onFrame = takeStill;
+    job.progress = &stills.progress;
+    job.what = "stills";
+    job.totalFrames = firstFrameFrom(options.rate, partMiddleMs(13)) + 1;
+    job.more = wantsMore;
     CaptureSession session;
-    running = &stills;
-    OffscreenRun run;
-    run.rate = options.rate;
-    run.width = options.width;
-    run.height = options.height;
-    run.onFrame = takeStill;
-
-    int code = 0;
-    try {
-        if (!beginOffscreenRun(run)) {
-            code = 4;
-        } else {
-            startProgress(stills.progress, "stills", firstFrameFrom(options.rate, partMiddleMs(13)) + 1);
-            while (stills.taken.size() < 13 && stills.failure.empty() && !captureStopSignal()) timelineStep();
-        }
-    } catch (const DemoEnded& end) {
-        code = end.code;
-    }
-    endProgress(stills.progress);
-    *stoppedBy = captureStopSignal();
-    endOffscreenRun();
-    running = nullptr;
+    OfflineEnd end = runOfflineJob(session, job);
+    *stoppedBy = end.stoppedBy;
+    int code = end.code;
 
     if (!stills.failure.empty()) {
         std::fprintf(stderr, "quarzel: %s\n", stills.failure.c_str());

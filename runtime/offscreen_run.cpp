@@ -39,12 +39,13 @@ void pullFrameAudio(int64_t frame) {
         audioRender(frameAudio.data() + 2 * (position - begin), size_t(pieceEnd - position));
         position = pieceEnd;
     }
-    if (current.onAudio && frame >= quietEnd) current.onAudio(frame, frameAudio.data(), size_t(end - begin));
+    if (current.onAudio && frame >= quietEnd)
+        current.onAudio(current.user, frame, frameAudio.data(), size_t(end - begin));
 }
 
 void presentOffscreen() {
     int64_t frame = framesShown;
-    if (current.onFrame && frame >= quietEnd) current.onFrame(frame);
+    if (current.onFrame && frame >= quietEnd) current.onFrame(current.user, frame);
     ++framesShown;
     pullFrameAudio(frame);
     nowMs = frameStartMs(current.rate, framesShown);

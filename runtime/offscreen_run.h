@@ -16,13 +16,15 @@ struct OffscreenRun {
     int width = 640;
     int height = 480;
     const char* musicFile = "tidemoss.mp3";
+    // Handed to both hooks: the record of whoever runs the demo, so that the hooks need no globals.
+    void* user = nullptr;
     // Each presented frame, while its picture is still in the colour buffer; `frame` counts from 0
     // and the frame started at frameStartMs(rate, frame).
-    void (*onFrame)(int64_t frame) = nullptr;
+    void (*onFrame)(void* user, int64_t frame) = nullptr;
     // The music of each presented frame, pulled once the frame has been shown: the samples from its
     // start up to the next frame's start (interleaved stereo, 44100 Hz). The level that the next
     // frame reads is that of the audio up to its own start.
-    void (*onAudio)(int64_t frame, const int16_t* interleaved, size_t frames) = nullptr;
+    void (*onAudio)(void* user, int64_t frame, const int16_t* interleaved, size_t frames) = nullptr;
 };
 
 // Makes the context current with the viewport at the run's size, puts the clock at 0 in place of

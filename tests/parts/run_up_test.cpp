@@ -31,7 +31,7 @@ int64_t keepFrom = 0;  // frames before this are not recorded (the full run draw
 constexpr int width = 64;
 constexpr int height = 48;
 
-void recordFrame(int64_t frame) {
+void recordFrame(void*, int64_t frame) {
     if (frame < keepFrom) return;
     std::string rgb(size_t(width) * height * 3, '\0');
     readFrameRgb(width, height, reinterpret_cast<uint8_t*>(&rgb[0]));
@@ -40,7 +40,7 @@ void recordFrame(int64_t frame) {
     recorded.demoTimes.push_back(demoTime);
 }
 
-void recordAudio(int64_t frame, const int16_t*, size_t) {
+void recordAudio(void*, int64_t frame, const int16_t*, size_t) {
     if (frame >= keepFrom) recorded.audioFrames.push_back(frame);
 }
 
