@@ -1,10 +1,8 @@
 #include "capture/capture_span.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,42 +12,21 @@
 #include "capture/frame_folder.h"
 #include "music/music.h"
 #include "runtime/offscreen_run.h"
+#include "runtime/run_up.h"
 #include "runtime/runtime.h"
 
 namespace {
 
-// The frames before the span run every step of every part exactly, with the same GL calls, but
-// nothing of them is rasterised: they go to a 1 x 1 viewport and scissor (so that the parts'
-// clears cost nothing either) with the rasteriser discarding all. The view is put back as soon as
-// the frame before the span has been presented, inside the timeline step that presents it: that
-// step may go on to load the next part and draw the span's first frame.
-struct RunUp {
-    bool active = false;
-    GLint viewport[4] = {};
-    GLint scissor[4] = {};
-    GLboolean scissorTest = GL_FALSE;
-    GLboolean discard = GL_FALSE;
-};
-
-void beginRunUp(RunUp& runUp) {
-    glGetIntegerv(GL_VIEWPORT, runUp.viewport);
-    glGetIntegerv(GL_SCISSOR_BOX, runUp.scissor);
-    runUp.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
-    runUp.discard = glIsEnabled(GL_RASTERIZER_DISCARD);
-    glViewport(0, 0, 1, 1);
-    glScissor(0, 0, 1, 1);
-    glEnable(GL_SCISSOR_TEST);
-    glEnable(GL_RASTERIZER_DISCARD);
-    runUp.active = true;
-}
-
-void endRunUp(RunUp& runUp) {
-    if (!runUp.active) return;
-    runUp.active = false;
-    glViewport(runUp.viewport[0], runUp.viewport[1], runUp.viewport[2], runUp.viewport[3]);
-    glScissor(runUp.scissor[0], runUp.scissor[1], runUp.scissor[2], runUp.scissor[3]);
-    if (!runUp.scissorTest) glDisable(GL_SCISSOR_TEST);
-    if (!runUp.discard) glDisable(GL_RASTERIZER_DISCARD);
+// The frames before the span run every step of every part exactly, with the same GL calls, but are
+// neither rasterised at size nor written. In pieces of a few seconds of the demo, so that a Ctrl+C
+// is heard between them.
+void runUpToSpan(const CaptureSpan& span) {
+    int64_t target = frameStartMs(span.options.rate, span.firstFrame);
+    constexpr int64_t pieceMs = 2000;
+    for (int64_t ms = pieceMs; !captureStopSignal() && stepIndex < 26; ms += pieceMs) {
+        runUpTo(std::min(ms, target));
+        if (ms >= target) break;
+    }
 }
 
 struct RunningSpan {
@@ -59,7 +36,6 @@ struct RunningSpan {
     std::vector<uint8_t> rgb;
     int64_t written = 0;
     bool started = false;  // the segment or folder is open
-    RunUp runUp;
     bool stop = false;     // the span's end reached, or the output failed
     std::string failure;
     Progress progress;
@@ -76,7 +52,6 @@ void spanFrame(void* user, int64_t frame) {
     RunningSpan& run = *static_cast<RunningSpan*>(user);
     CaptureSpan& span = *run.span;
     int part = partOfStep(stepIndex);
-    if (frame + 1 >= span.firstFrame) endRunUp(run.runUp);
     if (inSpan(span, frame) && run.failure.empty()) {
         readFrameRgb(span.options.width, span.options.height, run.rgb.data());
         std::string error;
@@ -120,19 +95,22 @@ void spanAudio(void* user, int64_t frame, const int16_t* interleaved, size_t fra
 bool startSpan(void* user) {
     RunningSpan& run = *static_cast<RunningSpan*>(user);
     CaptureSpan& span = *run.span;
-    if (span.firstFrame > 0) beginRunUp(run.runUp);
     if (!span.video) {
         run.folder.path = span.frameFolder;
         run.folder.width = span.options.width;
         run.folder.height = span.options.height;
         startFrameFolder(run.folder, span.firstFrame - span.captureFirst);
         run.started = true;
-        return true;
+    } else {
+        std::string error;
+        run.started = startSegment(run.encoder, span.settings, span.segment, error);
+        if (!run.started) {
+            fail(run, error);
+            return false;
+        }
     }
-    std::string error;
-    run.started = startSegment(run.encoder, span.settings, span.segment, error);
-    if (!run.started) fail(run, error);
-    return run.started;
+    runUpToSpan(span);
+    return true;
 }
 
 bool wantsMore(void* user) { return !static_cast<RunningSpan*>(user)->stop; }

@@ -11,13 +11,27 @@
 namespace {
 
 const char usage[] =
-    "usage: quarzel [-w] [--no-dialog] [--check] [--help]\n"
+    "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
+    "               [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
     "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
-    "Plays the demo full screen at 640 x 480 from the current folder, which must hold the data\n"
-    "library \"3d\" and the music \"tidemoss.mp3\". Any argument plays it in a 640 x 480 window.\n"
+    "Plays the demo full screen (at 640 x 480 where the screen offers that mode, else at the\n"
+    "desktop's mode with black bars around the 4:3 picture). It reads the data library \"3d\" and\n"
+    "the music \"tidemoss.mp3\" from the current folder, else from the installed data folder.\n"
+    "Any argument but --fullscreen plays it in a 640 x 480 window of any size the user gives it.\n"
     "  -w           play in a window (any argument does)\n"
+    "  --fullscreen play full screen whatever the other arguments\n"
+    "  --from SECONDS\n"
+    "               start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
+    "               unseen and unheard in a moment, then plays on with the music from that time\n"
+    "  --render-size WxH\n"
+    "               draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
+    "               machines; by default it is drawn at the size it shows\n"
+    "  --av-offset MS\n"
+    "               shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
+    "               positive shows it later, negative earlier, beyond the output latency the\n"
+    "               sound device reports\n"
     "  --no-dialog  play in a window and report errors on standard error only, with no message box\n"
     "  --check      read every scene and picture the demo loads from \"3d\", in the order its load\n"
     "               steps read them, without a window or music; report the first problem as the\n"
@@ -70,6 +84,8 @@ CommandLine readCommandLine(int argc, char** argv) {
     bool rateOrSize = false;
     bool spanOrLossless = false;
     bool fromGiven = false;
+    bool fullScreenAsked = false;
+    bool playOnly = false;
     const char* toText = nullptr;
     const char* fromText = nullptr;
     ArgumentScan scan = scanArguments(argc, argv);
@@ -79,6 +95,15 @@ CommandLine readCommandLine(int argc, char** argv) {
         if (takeFlag(scan, "--help")) {
             std::fputs(usage, stdout);
             endProcess(standardOutputWritten("quarzel") ? 0 : 2);
+        } else if (takeFlag(scan, "--fullscreen")) {
+            fullScreenAsked = true;
+        } else if (takeValue(scan, "--render-size", value)) {
+            readSize(scan, "--render-size", value, pictureSizes, options.play.renderWidth, options.play.renderHeight);
+            playOnly = true;
+        } else if (takeValue(scan, "--av-offset", value)) {
+            int64_t ms = 0;
+            if (readInteger(scan, "--av-offset", value, -1000, 1000, ms)) options.play.avOffsetMs = int32_t(ms);
+            playOnly = true;
         } else if (takeFlag(scan, "--no-dialog")) {
             options.noDialog = true;
         } else if (takeValue(scan, "--capture", value) || takeValue(scan, "--stills", value)) {
@@ -98,7 +123,6 @@ CommandLine readCommandLine(int argc, char** argv) {
             readTime(scan, "--from", value, longestTimeSeconds, options.capture.fromMs);
             fromGiven = true;
             fromText = value;
-            spanOrLossless = true;
         } else if (takeValue(scan, "--to", value)) {
             readTime(scan, "--to", value, longestTimeSeconds, options.capture.toMs);
             toText = value;
@@ -133,7 +157,19 @@ CommandLine readCommandLine(int argc, char** argv) {
     }
     if (!scan.error.empty()) refuse(scan.error);
     if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
-    if (spanOrLossless && options.mode != RunMode::capture) refuse("--from, --to, --lossless, --quality, --chroma and --jobs go with --capture");
+    if (spanOrLossless && options.mode != RunMode::capture) refuse("--to, --lossless, --quality, --chroma and --jobs go with --capture");
+    if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
+        refuse("--from goes with playing or with --capture");
+    if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
+        refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
+    if (options.mode == RunMode::play) {
+        if (fromGiven && options.capture.fromMs >= demoEndMs)
+            refuse(std::string("--from ") + fromText + ": past the demo's end at 226.9 s");
+        options.play.fromMs = options.capture.fromMs;
+        options.capture.fromMs = 0;
+        if (fullScreenAsked) options.windowed = false;
+        return options;
+    }
     if (toText && options.capture.toMs <= options.capture.fromMs) {
         if (fromGiven)
             refuse(std::string("--to ") + toText + " must come after --from " + fromText);

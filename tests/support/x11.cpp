@@ -46,7 +46,7 @@ PrivateXServer::~PrivateXServer() {
     }
 }
 
-bool PrivateXServer::start() {
+bool PrivateXServer::start(const char* screen) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     std::string fd = std::to_string(ready[1]);
@@ -57,7 +57,7 @@ bool PrivateXServer::start() {
         int none = open("/dev/null", 0);
         dup2(none, 1);
         dup2(none, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
                static_cast<char*>(nullptr));
         _exit(127);
     }
