@@ -14,6 +14,7 @@ const char usage[] =
     "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
     "               [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
+    "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
     "Plays the demo full screen (at 640 x 480 where the screen offers that mode, else at the\n"
     "desktop's mode with black bars around the 4:3 picture). It reads the data library \"3d\" and\n"
@@ -48,6 +49,11 @@ const char usage[] =
     "  --from SECONDS   start writing at this time (the demo still runs from its start)\n"
     "  --to SECONDS     stop at this time; SECONDS may be written 95.5 or 1:35.5\n"
     "  --lossless       RGB without loss: FFV1 and FLAC in .mkv, H.264 RGB and ALAC in .mp4, VP9 RGB in .webm\n"
+    "  --quality Q      constant quality, lower is better: H.264 0-51 (default 18), VP9 0-63 (default 30)\n"
+    "  --chroma 444     colour at full resolution (thin coloured lines stay sharp); default 420, which\n"
+    "                   every player takes\n"
+    "  --jobs N         render N spans side by side, each in a process of its own (1 to 64; the\n"
+    "                   default follows the machine's cores and the size)\n"
     "  --stills DIR     one PNG per part at the middle of its time, and contact-sheet.png of all 13\n"
     "Ctrl+C ends a capture early with a playable file.\n"
     "\n"
@@ -67,6 +73,8 @@ const char usage[] =
 // Every time option is bounded; a capture cannot run longer than the demo anyway.
 constexpr double longestTimeSeconds = 1e6;
 constexpr SizeRange pictureSizes{16, 8192};
+constexpr int64_t highestQuality = 63;  // VP9's; H.264's is 51
+constexpr int64_t mostJobs = 64;
 
 }  // namespace
 
@@ -119,6 +127,20 @@ CommandLine readCommandLine(int argc, char** argv) {
             readTime(scan, "--to", value, longestTimeSeconds, options.capture.toMs);
             toText = value;
             spanOrLossless = true;
+        } else if (takeValue(scan, "--quality", value)) {
+            // The codec's own range (51 for H.264) is checked with the output, which names the codec.
+            int64_t quality = 0;
+            if (readInteger(scan, "--quality", value, 0, highestQuality, quality)) options.capture.quality = int(quality);
+            spanOrLossless = true;
+        } else if (takeValue(scan, "--chroma", value)) {
+            if (scan.error.empty() && std::strcmp(value, "420") != 0 && std::strcmp(value, "444") != 0)
+                scan.error = std::string("--chroma ") + value + ": not 420 or 444";
+            options.capture.chroma444 = std::strcmp(value, "444") == 0;
+            spanOrLossless = true;
+        } else if (takeValue(scan, "--jobs", value)) {
+            int64_t jobs = 0;
+            if (readInteger(scan, "--jobs", value, 1, mostJobs, jobs)) options.capture.jobs = int(jobs);
+            spanOrLossless = true;
         } else if (takeFlag(scan, "--lossless")) {
             options.capture.lossless = true;
             spanOrLossless = true;
@@ -135,7 +157,7 @@ CommandLine readCommandLine(int argc, char** argv) {
     }
     if (!scan.error.empty()) refuse(scan.error);
     if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
-    if (spanOrLossless && options.mode != RunMode::capture) refuse("--to and --lossless go with --capture");
+    if (spanOrLossless && options.mode != RunMode::capture) refuse("--to, --lossless, --quality, --chroma and --jobs go with --capture");
     if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
         refuse("--from goes with playing or with --capture");
     if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)

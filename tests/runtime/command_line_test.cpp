@@ -69,6 +69,15 @@ TEST(CaptureCommandLine, OptionsSetTheCapture) {
     EXPECT_EQ(plain.capture.fromMs, 0);
     EXPECT_EQ(plain.capture.toMs, -1);
     EXPECT_FALSE(plain.capture.lossless);
+    EXPECT_EQ(plain.capture.quality, -1);
+    EXPECT_FALSE(plain.capture.chroma444);
+    EXPECT_EQ(plain.capture.jobs, 0);
+
+    CommandLine archive = read({"--capture", "demo.mp4", "--quality", "0", "--chroma=444", "--jobs", "64"});
+    EXPECT_EQ(archive.capture.quality, 0);
+    EXPECT_TRUE(archive.capture.chroma444);
+    EXPECT_EQ(archive.capture.jobs, 64);
+    EXPECT_FALSE(read({"--capture", "demo.mp4", "--chroma", "420"}).capture.chroma444);
 
     CommandLine full = read({"--capture=frames", "--fps", "60000/1001", "--size=1280x720", "--from", "1:17",
                              "--to", "96.0005", "--lossless"});
@@ -130,6 +139,12 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
         {{"--capture", "a.mp4", "--to", "0"}, "--to 0: the capture would end before it begins"},
         {{"--capture", "a.mp4", "--from", "20", "--to", "10"}, "--to 10 must come after --from 20"},
         {{"--capture", "a.mp4", "--lossless=no"}, "--lossless takes no value"},
+        {{"--capture", "a.mp4", "--quality", "64"}, "--quality 64: not a whole number from 0 to 63"},
+        {{"--capture", "a.mp4", "--quality", "-1"}, "--quality -1: not a whole number from 0 to 63"},
+        {{"--capture", "a.mp4", "--chroma", "422"}, "--chroma 422: not 420 or 444"},
+        {{"--capture", "a.mp4", "--jobs", "0"}, "--jobs 0: not a whole number from 1 to 64"},
+        {{"--capture", "a.mp4", "--jobs", "65"}, "--jobs 65: not a whole number from 1 to 64"},
+        {{"--stills", "b", "--jobs", "2"}, "--to, --lossless, --quality, --chroma and --jobs go with --capture"},
     };
     for (const Refusal& c : cases) {
         testing::internal::CaptureStderr();
