@@ -14,6 +14,8 @@ void startMusicFrom(int64_t ms) {
         startMusic();
         return;
     }
+    // A run-up deep into the demo takes a few seconds on a slow machine: say what the wait is.
+    std::fprintf(stderr, "quarzel: running the demo up to %.2f s unseen\n", double(ms) / 1000.0);
     int32_t startedMs = frameClockMs();
     FramePresenter presenter = framePresenterInUse();
     OffscreenRun clock;
