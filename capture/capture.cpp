@@ -414,12 +414,9 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     bool capped = options.toMs < 0 && code == 0 && !*stoppedBy && !demoEnded && written == frames;
 
     // The demo's exit step has printed the frame rate when a single job ran the demo to its end.
-    if (code == 0 && (jobCount > 1 || !demoEnded)) {
-        if (jobCount == 1)
-            std::printf("fps: %2.2f\n", frameRate());
-        else
-            std::printf("fps: %2.2f\n", seconds > 0 ? double(written) / seconds : 0.0);
-    }
+    // Otherwise the capture's own: frames written over the whole time, run-up and start included
+    // (the run-up's frames are drawn too, but at 1 x 1, and would make a span look fast).
+    if (code == 0 && (jobCount > 1 || !demoEnded)) std::printf("fps: %2.2f\n", seconds > 0 ? double(written) / seconds : 0.0);
     std::fflush(stdout);
 
     if (!failure.empty()) std::fprintf(stderr, "quarzel: %s\n", failure.c_str());
