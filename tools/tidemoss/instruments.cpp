@@ -353,7 +353,7 @@ void renderPad(const Track& track, const Note& n, uint32_t index, Stereo& out) {
     const double lfoIncrement = 0.17 / synthRate;
     for (int64_t i = 0; i < s.last; ++i) {
         if ((i & 31) == 0) {
-            double beat = n.beat + double(i) / (synthRate * secondsPerBeat);
+            double beat = secondsBeat(beatSeconds(n.beat) + double(i) / synthRate);
             double lfo = std::sin(twoPi * lfoPhase);
             double cutoff = curveAt(track.cutoff, beat, 2400.0f) * (1.0 + 0.18 * lfo);
             tuneSvf(fl, cutoff, 0.85);
