@@ -193,10 +193,18 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
         for (int i = 0; i < scene->meshCount; ++i) EXPECT_LT(distance3(scene->meshes[i]->centre), 5.0f) << i;
     }
     {
-        // parts 4 and 12 fly meshes 6 and up on sines centred on their file places
+        // Parts 4 and 12 fly meshes 6 and up on sines of 500, 400 and 700 about their file
+        // places while the eye stays within 70 and 135 of the y axis at heights 20 to 150: each
+        // flyer's path must keep well below the eye, so none ever passes through it.
         auto scene = load("rum2.3ds");
-        for (int i = 6; i < scene->meshCount; ++i) EXPECT_LT(distance3(scene->meshes[i]->centre), 250.0f) << i;
-        for (int i = 6; i < scene->meshCount; ++i) EXPECT_STREQ(materialOf(*scene->meshes[i]), "BLUE FLAT") << i;
+        EXPECT_GE(scene->meshCount - 6, 40);
+        for (int i = 6; i < scene->meshCount; ++i) {
+            const Mesh& m = *scene->meshes[i];
+            EXPECT_STREQ(materialOf(m), "BLUE FLAT") << i;
+            float reach = 0;
+            for (int v = 0; v < m.vertexCount; ++v) reach = std::max(reach, distance3(m.vertices[v].position));
+            EXPECT_LT(m.centre.y + 400 + reach, 20.0f - 250.0f) << i;
+        }
     }
 }
 

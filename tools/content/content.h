@@ -61,5 +61,9 @@ std::vector<ContentPicture> buildPictures();
 ContentScene buildScene(const std::string& entry);
 ContentPicture buildPicture(const std::string& entry);
 
+// The scene of parts 4 and 12 with every flyer in a file material of its own, opaque and in a
+// colour of its own, for counting the pixels each one covers (qcontent --swarm-ids).
+ContentScene swarmIdentityScene();
+
 // The library's entries in the order the demo's load steps ask for them.
 const std::vector<std::string>& libraryOrder();

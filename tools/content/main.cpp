@@ -17,14 +17,17 @@ void usage(FILE* out) {
                  "usage: qcontent [--png FOLDER] LIBRARY\n"
                  "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
                  "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
-                 "  --stats       print each scene's meshes, vertices and faces\n");
+                 "  --stats       print each scene's meshes, vertices and faces\n"
+                 "  --swarm-ids   a library to measure the swarm of parts 4 and 12 with, not to watch: every\n"
+                 "                flyer opaque in a colour of its own (flyer k: red 4 + 12 (k mod 8),\n"
+                 "                green 4 + 12 (k div 8), blue 100, before lighting) and blank strips\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output, pngFolder;
-    bool stats = false;
+    bool stats = false, swarmIds = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             usage(stdout);
@@ -32,6 +35,8 @@ int main(int argc, char** argv) {
         }
         if (!std::strcmp(argv[i], "--stats")) {
             stats = true;
+        } else if (!std::strcmp(argv[i], "--swarm-ids")) {
+            swarmIds = true;
         } else if (!std::strcmp(argv[i], "--png") && i + 1 < argc) {
             pngFolder = argv[++i];
         } else if (argv[i][0] == '-' || !output.empty()) {
@@ -46,6 +51,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (swarmIds) {
+        for (LibraryEntry& entry : entries) {
+            if (entry.name == "rum2.3ds") entry.data = writeTds(tdsScene(swarmIdentityScene()));
+            if (entry.name == "ooo.pcx") {
+                ContentPicture blank{"ooo.pcx", makeCanvas(512, 256)};
+                entry.data = pictureBytes(blank);
+            }
+        }
+    }
     if (stats) {
         // faces include the culled copies: every one is sent to GL each pass
         for (const ContentScene& scene : buildScenes()) {

@@ -115,25 +115,21 @@ Canvas crosses() {
     return c;
 }
 
-// Rings in a row: the three strips over the wire halls. Darkening in the middle, brightening above
-// and below, so the rings must read in both.
+// The three strips over the hall and the shaft: a bead row, small rings on a hairline along each
+// strip's lower edge and a fainter hairline along its upper one. The strips lie over the middle of
+// the frame, so they keep to their edges and leave the subject between them to be seen; the middle
+// strip darkens, the outer two brighten, so the beads read over dark and light alike.
 Canvas rings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    const int count = 7;
-    float cy = 140, ry = 62;
+    const int count = 15;
     for (int i = 0; i < count; ++i) {
-        float cx = 256 + (float(i) - 3) * 68;
-        float r = ry * (i % 2 ? 0.62f : 1.0f);
-        float thickness = i == 3 ? 0 : (i % 2 ? 4.0f : 8.0f);
-        maskEllipse(m, cx, cy, r * wideSqueeze, r, thickness, i == 3 ? 0.9f : 1.0f);
-        if (i == 3) maskEllipse(m, cx, cy, r * 0.55f * wideSqueeze, r * 0.55f, 0, -0.9f);
+        float cx = 256 + (float(i) - 7) * 30;
+        float r = i % 2 ? 6.0f : 9.0f;
+        maskEllipse(m, cx, 226, r * wideSqueeze * 2, r, 2.5f, i == 7 ? 1.0f : 0.8f);
     }
-    for (float& v : m.value) v = v < 0 ? 0 : v;
-    maskRect(m, 24, 218, 488, 220, 0.7f);
-    maskRect(m, 24, 58, 488, 59.5f, 0.4f);
-    TextStyle small = style("DejaVuSans.ttf", 18, wideSqueeze, 6);
-    maskText(m, small, "o  o  o  o  o  o  o  o  o  o  o  o  o  o  o", 256, 244, Align::centre, 0.6f);
+    maskRect(m, 24, 240, 488, 242, 0.55f);
+    maskRect(m, 24, 16, 488, 17.5f, 0.3f);
     addGlowing(c, m, {0.85f, 0.85f, 0.85f}, 3, 0.3f);
     return c;
 }

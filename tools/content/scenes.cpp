@@ -313,128 +313,100 @@ ContentScene rumScene() {
 }
 
 // ---- rum2.3ds: parts 4 and 12 -------------------------------------------------------------------
-// Meshes 0 to 5 stand still; 6 and up fly about the origin on sines of 500, 400 and 700, so their
-// file centres sit near the origin. The eye sways near the origin at heights 20 to 150, first
-// looking down the hall, then (cuts at 46 s and 52 s, and all of part 12) down at (40, 40, -10): a
-// floor rose and an altar are centred there. Lines: the floor in bright grey, the hall in dark;
-// the flying bodies are lit blue solids drawn additively, and the last of them tints the strips.
+// A swarm of glowing bodies in a deep shaft, seen from its rim. Meshes 0 to 5 stand still; 6 and up
+// fly on sines of 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the
+// shaft's axis at heights 20 to 150 and always looks down: at first at the file's target, far down
+// and ahead, then (cuts at 46 s and 52 s, and all of part 12) at (40, 40, -10), close below it. The
+// flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 550
+// to 1 900 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a file
+// material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow against
+// it; rings of additive grey lines down the walls give the depth, and the rust sky shows only past
+// the rim. The last mesh is a flyer, so the strips take its pale blue.
 ContentScene rum2Scene() {
     ContentScene s;
     s.entry = "rum2.3ds";
-    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("BLUE FLAT", 100, 140, 200),
-                   material("WHITE WIRE", 155, 155, 155, 1, true)};
-    const Point rose{40, 0, -10};
+    ContentMaterial stone = material("SHAFT STONE", 96, 52, 40);
+    stone.specular = {0, 0, 0};
+    ContentMaterial blue = material("BLUE FLAT", 100, 140, 200);
+    blue.specular = {0, 0, 0};
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), blue, material("WHITE WIRE", 155, 155, 155, 1, true),
+                   stone};
+    const float rim = 40, bottom = -2300;
+    const float radiusX = 1020, radiusZ = 1260;  // holds the paths' 500 and 700 about places 420 apart
+    auto wallPoint = [&](float a, float y, float inset) {
+        return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
+    };
     {
-        ContentMesh& floor = addMesh(s, "rose", "GREEN FLAT");
-        for (int k = 1; k <= 7; ++k) addPolyline(floor, circle(rose, 34.0f * float(k), 12 + 8 * k), true);
+        // the walls, seen from inside, in courses of stone that narrow a little as they go down
+        ContentMesh& walls = addMesh(s, "walls", "SHAFT STONE");
+        Profile p;
+        for (int k = 0; k <= 12; ++k) {
+            float y = rim + (bottom - rim) * float(k) / 12;
+            p.radius.push_back(1.0f - 0.06f * float(k) / 12 - (k % 2 ? 0.012f : 0.0f));
+            p.height.push_back(y);
+        }
+        addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
+        for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        // the ground around the mouth, out to where the sky begins
+        ContentMesh& ground = addMesh(s, "ground", "SHAFT STONE");
+        Profile p{{3.2f, 1.0f}, {rim, rim}};
+        addLathe(ground, {0, 0, 0}, p, 28, Facing::outside, false);
+        for (Point& q : ground.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        ContentMesh& floor = addMesh(s, "floor", "SHAFT STONE");
+        Profile p{{0.0f, 0.94f}, {bottom, bottom}};
+        addLathe(floor, {0, 0, 0}, p, 28, Facing::outside, false);
+        for (Point& q : floor.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        // rings of light down the walls, closer together with depth
+        ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
+        float y = rim - 60;
+        for (int k = 0; k < 14; ++k) {
+            std::vector<Point> ring;
+            float inset = 30 + 8.0f * float(k);
+            for (int i = 0; i < 64; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 64, y, inset));
+            addPolyline(rings, ring, true);
+            y -= 190 - 9.0f * float(k);
+        }
+    }
+    {
+        // ribs down the walls, from the rim to the floor
+        ContentMesh& ribs = addMesh(s, "ribs", "GREEN FLAT");
         for (int i = 0; i < 24; ++i) {
-            float a = 2 * pi * float(i) / 24;
-            float r0 = i % 2 ? 68.0f : 34.0f;
-            addLine(floor, rose + Point{r0 * std::cos(a), 0, r0 * std::sin(a)},
-                    rose + Point{238 * std::cos(a), 0, 238 * std::sin(a)});
-        }
-        // a star of pointed petals inside the rings
-        std::vector<Point> star;
-        for (int i = 0; i < 16; ++i) {
-            float a = 2 * pi * float(i) / 16;
-            float r = i % 2 ? 60.0f : 150.0f;
-            star.push_back(rose + Point{r * std::cos(a), 0, r * std::sin(a)});
-        }
-        addPolyline(floor, star, true);
-    }
-    {
-        ContentMesh& grid = addMesh(s, "paving", "GREEN FLAT");
-        for (int i = -8; i <= 8; ++i) {
-            if (std::abs(i) < 4) {
-                // leave the rose clear
-                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, -260});
-                addLine(grid, {40 + 60.0f * float(i), 0, 240}, {40 + 60.0f * float(i), 0, 480});
-            } else {
-                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, 480});
-            }
-        }
-        for (int j = -8; j <= 8; ++j) {
-            float z = -10 + 60.0f * float(j);
-            if (std::abs(j) < 4) {
-                addLine(grid, {-460, 0, z}, {-220, 0, z});
-                addLine(grid, {300, 0, z}, {540, 0, z});
-            } else {
-                addLine(grid, {-460, 0, z}, {540, 0, z});
-            }
+            float a = 2 * pi * (float(i) + 0.5f) / 24;
+            addLine(ribs, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
         }
     }
     {
-        // a ring of columns with arches between them
-        ContentMesh& colonnade = addMesh(s, "colonnade", "WHITE WIRE");
-        const int columns = 16;
-        for (int i = 0; i < columns; ++i) {
-            float a = 2 * pi * float(i) / float(columns);
-            Point base = rose + Point{330 * std::cos(a), 0, 330 * std::sin(a)};
-            for (int k = 0; k < 4; ++k) {
-                float b = 2 * pi * float(k) / 4;
-                Point off{12 * std::cos(b), 0, 12 * std::sin(b)};
-                addLine(colonnade, base + off, base + off + Point{0, 260, 0});
-            }
-            addPolyline(colonnade, circle(base + Point{0, 260, 0}, 20, 8), true);
-            float a1 = 2 * pi * float(i + 1) / float(columns);
-            Point next = rose + Point{330 * std::cos(a1), 0, 330 * std::sin(a1)};
-            std::vector<Point> arch;
-            for (int k = 0; k <= 10; ++k) {
-                float t = float(k) / 10;
-                Point p = base + (next - base) * t;
-                p.y = 260 + 60 * std::sin(pi * t);
-                arch.push_back(p);
-            }
-            addPolyline(colonnade, arch, false);
-        }
+        // a darkening grate across part of the mouth, in front of the sky
+        ContentMesh& grate = addMesh(s, "grate", "WHITE WIRE");
+        for (int i = -3; i <= 3; ++i) addLine(grate, {-radiusX * 1.6f, rim + 4, 260.0f * float(i)}, {radiusX * 1.6f, rim + 4, 260.0f * float(i)});
     }
-    {
-        // the dome over the colonnade: meridians and rings
-        ContentMesh& dome = addMesh(s, "dome", "WHITE WIRE");
-        for (int k = 1; k <= 5; ++k) {
-            float phi = 0.5f * pi * float(k) / 6;
-            addPolyline(dome, circle(rose + Point{0, 320 + 300 * std::sin(phi), 0}, 330 * std::cos(phi), 32), true);
-        }
-        for (int i = 0; i < 16; ++i) {
-            float a = 2 * pi * float(i) / 16;
-            std::vector<Point> meridian;
-            for (int k = 0; k <= 8; ++k) {
-                float phi = 0.5f * pi * float(k) / 9;
-                float r = 330 * std::cos(phi);
-                meridian.push_back(rose + Point{r * std::cos(a), 320 + 300 * std::sin(phi), r * std::sin(a)});
-            }
-            addPolyline(dome, meridian, false);
-        }
-    }
-    {
-        ContentMesh& altar = addMesh(s, "altar", "BLUE FLAT");
-        Profile p{{46, 46, 30, 30, 40, 40, 0}, {0, 8, 14, 26, 30, 36, 36}};
-        addLathe(altar, rose, p, 12, Facing::outside, false);
-    }
-    {
-        ContentMesh& ring = addMesh(s, "halo", "GREEN FLAT");
-        addPolyline(ring, circle(rose + Point{0, 40, 0}, 56, 32), true);
-        addPolyline(ring, circle(rose + Point{0, 44, 0}, 64, 32), true);
-    }
-    // the flying bodies: centred near the origin, where their sine paths are centred
+    // The flyers: their places a cloud 1 200 below the rim. They all run the same curve, each a
+    // radian further along it, so they would trail as a chain; the places spread the chain into a
+    // swarm, and keep the first frame (drawn before any flight) from showing one clump.
     Random random{29};
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 56; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "flyer%02d", i);
         ContentMesh& m = addMesh(s, name, "BLUE FLAT");
-        Point c{random.range(-40, 40), 140 + random.range(-30, 30), random.range(-40, 40)};
-        float size = 14 + 8 * random.next();
-        switch (i % 4) {
-            case 0: addPolyhedron(m, c, size * 1.3f, 1); break;
+        Point c{random.range(-420, 420), -1000 + random.range(-180, 180), random.range(-420, 420)};
+        float size = 90 + 30 * random.next();
+        switch (i % 3) {
+            case 0: addPolyhedron(m, c, size * 1.15f, 1); break;
             case 1: addPolyhedron(m, c, size, 2); break;
-            case 2: addTorus(m, c, size, size * 0.35f, 12, 5, i % 3, false); break;
-            default: addPolyhedron(m, c, size * 1.2f, 0); break;
+            default: addPolyhedron(m, c, size * 1.1f, 0); break;
         }
     }
-    // dim: the bodies are added to the frame, and they pass close to the eye
-    addLight(s, "eye", 0, 60, 0, 120, 120, 130);
-    addLight(s, "fill", 0, 220, 160, 40, 60, 90);
-    addCamera(s, "camera", {0, 60, 0}, {20, 90, -400});
+    // The first pass of these parts places the lights in eye space (see the top): both shine from
+    // above the viewer, neutral so the flyers keep their blue.
+    addLight(s, "eye", 0, 60, 0, 200, 200, 200);
+    addLight(s, "fill", 0, 400, 200, 90, 90, 90);
+    addCamera(s, "camera", {0, 150, 0}, {0, -900, -520});
     return s;
 }
 
@@ -949,6 +921,23 @@ ContentScene towerScene() {
 }
 
 }  // namespace
+
+ContentScene swarmIdentityScene() {
+    ContentScene s = rum2Scene();
+    int k = 0;
+    for (ContentMesh& mesh : s.meshes) {
+        if (mesh.material != "BLUE FLAT") continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "ID%02d", k);
+        // red and green a step of 12 % of blue apart in each, dim enough that no light clips it
+        ContentMaterial m = material(name, uint8_t(4 + 12 * (k % 8)), uint8_t(4 + 12 * (k / 8)), 100);
+        m.specular = {0, 0, 0};
+        s.materials.push_back(m);
+        mesh.material = name;
+        ++k;
+    }
+    return s;
+}
 
 ContentScene buildScene(const std::string& entry) {
     struct Maker {
