@@ -19,8 +19,8 @@ void usage(FILE* out) {
                  "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
                  "  --stats       print each scene's meshes, vertices and faces\n"
                  "  --swarm-ids   a library to measure the swarm of parts 4 and 12 with, not to watch: every\n"
-                 "                flyer opaque in a colour of its own (flyer k: red 4 + 12 (k mod 8),\n"
-                 "                green 4 + 12 (k div 8), blue 100, before lighting) and blank strips\n");
+                 "                flyer opaque in a colour of its own (flyer k: red 6 + 19 (k mod 8),\n"
+                 "                green 6 + 19 (k div 8), blue 160, before lighting) and blank strips\n");
 }
 
 }  // namespace

@@ -48,16 +48,19 @@ Canvas title() {
     maskText(word, big, "quarzel", left, 160, Align::left);
     Mask number = makeMask(pictureWidth, pictureHeight);
     maskText(number, thin, "[29]", left + wordWidth + gap, 160, Align::left);
-    addGlowing(c, word, white, 6, 0.55f);
-    addGlowing(c, number, {1.0f, 0.85f, 0.6f}, 4, 0.5f);
+    // The title is added to a fogged, pale scene: at two thirds of full brightness it stays
+    // below white over everything but the palest fog.
+    const Rgb titleWhite{0.66f, 0.64f, 0.6f};
+    addGlowing(c, word, titleWhite, 6, 0.5f);
+    addGlowing(c, number, {0.66f, 0.52f, 0.36f}, 4, 0.5f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
     maskRect(rules, 30, 196, 482, 198.5f);
     maskRect(rules, 30, 40, 170, 41.5f, 0.6f);
     maskRect(rules, 342, 40, 482, 41.5f, 0.6f);
     TextStyle small = style("DejaVuSans.ttf", 20, wideSqueeze, 3);
     maskText(rules, small, "a real-time demo", 256, 48, Align::centre, 0.85f);
-    maskText(rules, small, "opengl 1.1  \xC2\xB7  640 \xC3\x97 480  \xC2\xB7  226.9 seconds", 256, 228, Align::centre, 0.75f);
-    addMask(c, rules, {0.9f, 0.9f, 0.9f});
+    maskText(rules, small, "thirteen scenes and one tide", 256, 228, Align::centre, 0.75f);
+    addMask(c, rules, {0.6f, 0.58f, 0.55f});
     return c;
 }
 
@@ -69,10 +72,8 @@ Canvas credits() {
     maskRect(m, 176, 74, 336, 76);
     TextStyle role = style("DejaVuSans-Bold.ttf", 30, wideSqueeze, 2);
     TextStyle what = style("DejaVuSans.ttf", 30, wideSqueeze, 1);
-    const char* rows[][2] = {{"code", "written from scratch"},
-                             {"scenes", "generated at build time"},
-                             {"type", "dejavu through freetype"},
-                             {"music", "tidemoss"}};
+    // who made it, by role, under the names the demo's parts carry
+    const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
     float y = 118;
     for (auto& row : rows) {
         maskText(m, role, row[0], 236, y, Align::right);
@@ -179,8 +180,8 @@ Canvas particleWord() {
     }
     TextStyle small = style("DejaVuSans.ttf", 17, mediumSqueeze, 4);
     maskText(m, small, "of the stream", mediumLeft + 14, 246, Align::left, 0.75f);
-    TextStyle mono = style("DejaVuSansMono.ttf", 14, mediumSqueeze);
-    maskText(m, mono, "50 particles \xC2\xB7 100 apart \xC2\xB7 500 per second", mediumRight - 6, 30, Align::right, 0.6f);
+    TextStyle quiet = style("DejaVuSans.ttf", 16, mediumSqueeze, 3);
+    maskText(m, quiet, "everything flows one way", mediumRight - 6, 30, Align::right, 0.6f);
     maskRect(m, mediumRight - 200, 38, mediumRight - 6, 39.5f, 0.5f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
@@ -201,28 +202,18 @@ Canvas greetings() {
     // the middle of the picture stays free for the tumbling rings
     maskText(m, head, "greetings", 256, 58, Align::centre);
     maskRect(m, 176, 70, 336, 71.5f, 0.6f);
-    TextStyle line = style("DejaVuSans.ttf", 24, squareSqueeze, 0.5f);
-    maskText(m, line, "to everyone who makes demos", 256, 194, Align::centre, 0.95f);
-    maskText(m, line, "and to everyone who watches them", 256, 220, Align::centre, 0.95f);
-    TextStyle small = style("DejaVuSans.ttf", 14, squareSqueeze, 2);
-    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 artists \xC2\xB7 organisers \xC2\xB7 viewers", 256, 244, Align::centre, 0.8f);
+    TextStyle line = style("DejaVuSans.ttf", 22, squareSqueeze, 0.5f);
+    maskText(m, line, "to every coder, musician and artist", 256, 194, Align::centre, 0.95f);
+    maskText(m, line, "and every organiser of a party", 256, 218, Align::centre, 0.95f);
+    TextStyle small = style("DejaVuSans-Bold.ttf", 16, squareSqueeze, 2);
+    maskText(m, small, "and to you, in the dark, watching", 256, 244, Align::centre, 0.85f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
 }
 
 Canvas ever() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the word repeated small behind, fading out towards the edges
-    Mask back = makeMask(pictureWidth, pictureHeight);
-    TextStyle small = style("DejaVuSans.ttf", 18, squareSqueeze, 5);
-    for (int row = 0; row < 4; ++row) {
-        float y = 150 + float(row) * 26;
-        float fade = 0.3f * std::exp(-std::pow((y - 200) / 60.0f, 2.0f));
-        std::string text;
-        for (int k = 0; k < 12; ++k) text += "ever ";
-        maskText(back, small, text, row % 2 ? 246.0f : 266.0f, y, Align::centre, fade);
-    }
-    addMask(c, back, white);
+    // one word, low in the frame, below the body
     Mask word = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-Bold.ttf", 120, squareSqueeze, -3);
     maskText(word, big, "ever", 256, 236, Align::centre);
@@ -259,17 +250,12 @@ Canvas forget() {
 
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // a bar with the word knocked out of it, and the word again upside down beneath
-    Mask bar = makeMask(pictureWidth, pictureHeight);
+    // the word, and the word again upside down above it, fading, as in a dark floor
     const float top = 164, bottom = 240;
-    maskRect(bar, 40, top, 472, bottom);
     Mask word = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-Bold.ttf", 84, squareSqueeze, 2);
     maskText(word, big, "invert", 256, bottom - 10, Align::centre);
-    Mask knock = word;
-    invertMask(knock);
-    multiplyMask(bar, knock);
-    addMask(c, bar, {0.32f, 0.32f, 0.32f});
+    addGlowing(c, word, {0.75f, 0.72f, 0.68f}, 4, 0.4f);
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
     for (int y = 0; y < int(top); ++y) {
         int from = int(2 * top) - y;  // mirror about the bar's upper edge
@@ -279,7 +265,7 @@ Canvas invert() {
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
         }
     }
-    addMask(c, mirrored, {0.9f, 0.9f, 0.9f});
+    addMask(c, mirrored, {0.45f, 0.43f, 0.4f});
     return c;
 }
 

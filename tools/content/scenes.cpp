@@ -28,6 +28,14 @@ ContentMaterial material(const char* name, uint8_t r, uint8_t g, uint8_t b, uint
     return m;
 }
 
+// A file material the parts never restyle: drawn opaque, lit, without highlights. The darks of
+// every part come from these.
+ContentMaterial matte(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    ContentMaterial m = material(name, r, g, b);
+    m.specular = {0, 0, 0};
+    return m;
+}
+
 ContentMesh& addMesh(ContentScene& scene, const char* name, const char* materialName) {
     ContentMesh& mesh = scene.meshes.emplace_back();
     mesh.name = name;
@@ -57,50 +65,6 @@ struct Random {
     float range(float lo, float hi) { return lo + (hi - lo) * next(); }
 };
 
-// A wire lattice tower: four corner posts and cross bracing, for meshes only ever drawn as lines.
-void addLatticeTower(ContentMesh& mesh, Point base, float width, float height, int storeys) {
-    float h = width / 2;
-    Point corner[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-    for (auto& c : corner) addLine(mesh, base + c, base + c + Point{0, height, 0});
-    for (int s = 0; s <= storeys; ++s) {
-        float y = height * float(s) / float(storeys);
-        std::vector<Point> ring;
-        for (auto& c : corner) ring.push_back(base + c + Point{0, y, 0});
-        addPolyline(mesh, ring, true);
-        if (s < storeys) {
-            float y1 = height * float(s + 1) / float(storeys);
-            for (int k = 0; k < 4; ++k) {
-                Point a = corner[k], b = corner[(k + 1) % 4];
-                addLine(mesh, base + a + Point{0, y, 0}, base + b + Point{0, y1, 0});
-            }
-        }
-    }
-}
-
-// A wire sphere of latitude and longitude circles.
-void addWireGlobe(ContentMesh& mesh, Point centre, float radius, int latitudes, int longitudes, int steps) {
-    for (int j = 1; j < latitudes; ++j) {
-        float phi = pi * float(j) / float(latitudes);
-        std::vector<Point> ring;
-        for (int i = 0; i < steps; ++i) {
-            float a = 2 * pi * float(i) / float(steps);
-            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), -radius * std::cos(phi),
-                                          radius * std::sin(phi) * std::sin(a)});
-        }
-        addPolyline(mesh, ring, true);
-    }
-    for (int i = 0; i < longitudes; ++i) {
-        float a = pi * float(i) / float(longitudes);
-        std::vector<Point> ring;
-        for (int j = 0; j < steps; ++j) {
-            float phi = 2 * pi * float(j) / float(steps);
-            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), radius * std::cos(phi),
-                                          radius * std::sin(phi) * std::sin(a)});
-        }
-        addPolyline(mesh, ring, true);
-    }
-}
-
 std::vector<Point> circle(Point centre, float radius, int steps, int plane = 1) {
     std::vector<Point> ring;
     for (int i = 0; i < steps; ++i) {
@@ -112,20 +76,33 @@ std::vector<Point> circle(Point centre, float radius, int steps, int plane = 1) 
 }
 
 // ---- test.3ds: part 1 -------------------------------------------------------------------------
-// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a sculpture at the
-// origin. Mesh 3 never shows. Meshes 4 to 23 appear one per beat, twenty beats: an avenue of
-// pillars into the white fog, near to far, left and right in turn. The camera's height swings by
-// 80 either way, so the avenue is read from below and from above. The overlay takes the colour of
-// the last mesh drawn: the sculpture ends in white wire, and the pillars alternate green solids and
-// white lattices, so the title flashes between white and green on the beat.
+// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a ring of black
+// stones, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
+// twenty beats: an avenue of glass pillars into the white fog, near to far, left and right in
+// turn. The camera's height swings by 80 either way, so the avenue is read from below and from
+// above. Everything but the stones is "GREEN FLAT", lime glass, and the overlay takes the colour
+// of the last mesh drawn: the title is lime throughout, never white, so where it lies over the
+// pale crystal it stays short of pure white. (The part draws "WHITE WIRE" unlit in pure white;
+// nothing here wears it.)
 ContentScene testScene() {
     ContentScene s;
     s.entry = "test.3ds";
     s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
-                   material("WHITE WIRE", 255, 255, 255, 1, true)};
+                   material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12)};
     {
-        ContentMesh& cage = addMesh(s, "cage", "BLACK WIRE");
-        addWireGlobe(cage, {0, 50, 0}, 210, 10, 10, 48);
+        // A ring of black standing stones about the turning axis, just inside the eye's radius
+        // (250): as the ring turns, a stone sweeps past 15 to 40 units in front of the eye every
+        // three seconds, near enough that the white fog cannot pale it, and the title, which lies
+        // over the middle, reads against its black.
+        ContentMesh& stones = addMesh(s, "stones", "BASALT");
+        for (int k = 0; k < 10; ++k) {
+            float a = 2 * pi * (float(k) + 0.5f) / 10;
+            size_t first = stones.positions.size();
+            float h = 260 + 90 * float(k % 3);
+            addBevelledBox(stones, {-30, -260, -8}, {30, -260 + h, 8}, 6);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {222 * std::cos(a), 0, 222 * std::sin(a)});
+        }
     }
     {
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
@@ -134,15 +111,13 @@ ContentScene testScene() {
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
-        ContentMesh& orbit = addMesh(s, "orbit", "WHITE WIRE");
-        for (int k = 0; k < 3; ++k) {
-            std::vector<Point> ring = circle({0, 0, 0}, 260 + 18.0f * float(k), 96);
-            for (Point& p : ring) {
-                // tilted rings, each turned a little further
-                float tilt = 0.35f + 0.22f * float(k);
-                p = {p.x, p.z * std::sin(tilt) + 50, p.z * std::cos(tilt)};
-            }
-            addPolyline(orbit, ring, true);
+        ContentMesh& orbit = addMesh(s, "orbit", "GREEN FLAT");
+        for (int k = 0; k < 2; ++k) {
+            // thin glass rings, tilted, each turned a little further
+            size_t first = orbit.positions.size();
+            addTorus(orbit, {0, 0, 0}, 165 + 18.0f * float(k), 2.5f, 40, 3, 1, false);
+            rotateVerticesX(orbit, first, 0.35f + 0.3f * float(k));
+            translateVertices(orbit, first, {0, 50, 0});
         }
     }
     {
@@ -158,18 +133,21 @@ ContentScene testScene() {
         float height = 300 + 45.0f * float((pair * 3) % 4);
         char name[16];
         std::snprintf(name, sizeof name, "pillar%02d", i);
-        bool solid = i % 2 == 0;
-        ContentMesh& m = addMesh(s, name, solid ? "GREEN FLAT" : "WHITE WIRE");
-        if (solid) {
+        ContentMesh& m = addMesh(s, name, "GREEN FLAT");
+        if (i % 2 == 0) {
             addBevelledBox(m, {x - 30, ground, z - 30}, {x + 30, ground + height, z + 30}, 11);
             addPolyhedron(m, {x, ground + height + 46, z}, 30, 1);
         } else {
-            addLatticeTower(m, {x, ground, z}, 56, height + 60, 7);
+            // a slimmer column of stacked glass drums
+            for (int k = 0; k < 3; ++k) {
+                float y0 = ground + float(k) * (height + 60) / 3;
+                addBox(m, {x - 20, y0, z - 20}, {x + 20, y0 + (height + 60) / 3 - 16, z + 20});
+            }
         }
     }
     addLight(s, "key", 0, 160, 260, 255, 250, 235);
     addLight(s, "rim", -320, 40, 120, 255, 170, 110);
-    addCamera(s, "camera", {0, 0, 330}, {0, 40, 0});
+    addCamera(s, "camera", {0, 0, 250}, {0, 40, 0});
     return s;
 }
 
@@ -182,17 +160,32 @@ ContentScene testScene() {
 ContentScene stilScene() {
     ContentScene s;
     s.entry = "stil.3ds";
-    s.materials = {material("ORANGE FLAT", 255, 125, 0)};
+    s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 20, 12, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, {0, 0, 0}, 46, 22, 30, true);
+    addSphere(body, {0, 0, 0}, 40, 26, 36, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 46, 22, 30, true);
+    addSphere(shape, {0, 0, 0}, 40, 26, 36, true);
+    {
+        // A black disc behind the body, framed by the rust: the body hangs in front of a black
+        // sun, and the credits below it read on black. The disc switches depth testing back on
+        // for what follows, so the body also hides its own far side.
+        ContentMesh& wall = addMesh(s, "wall", "NIGHT");
+        addLathe(wall, {0, 0, 0}, Profile{{0, 900}, {0, 0}}, 40, Facing::outside, false);
+        rotateVerticesX(wall, 0, pi / 2);
+        translateVertices(wall, 0, {0, 55, -520});
+    }
+    {
+        // the rim of the opening, last: the pictures are tinted by its pale warm colour
+        ContentMesh& rim = addMesh(s, "rim", "EMBER");
+        addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
+    }
     // With depth testing off, the inner sides of far lobes show through; their normals point away
     // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
     // position), so a light behind the body lights those sides in red instead of leaving them black.
-    addLight(s, "eye", 0, 30, 250, 255, 255, 255);
+    addLight(s, "eye", 0, 30, 250, 255, 245, 235);
     addLight(s, "behind", 0, 60, -300, 255, 50, 30);
-    addCamera(s, "camera", {0, 30, 250}, {0, 0, 0});
+    // the body above the middle, so the credits below it lie over the black wall
+    addCamera(s, "camera", {0, -30, 250}, {0, -95, 0});
     return s;
 }
 
@@ -225,10 +218,21 @@ std::vector<Point> pointedArch(float x0, float x1, float spring, float apex, flo
 ContentScene rumScene() {
     ContentScene s;
     s.entry = "rum.3ds";
-    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true)};
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true),
+                   matte("HALL STONE", 30, 18, 16)};
     const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
     const int bays = 16;
     const float bay = 90, zStart = 220;
+    {
+        // A black floor and a black far wall, just behind the lines: the grid of joints and the
+        // arches read bright on black below, dark on the rust vault above.
+        ContentMesh& stone = addMesh(s, "stone", "HALL STONE");
+        float z1 = zStart - bay * bays;
+        addFacingQuad(stone, {-halfWidth - 90, floorY - 2, zStart + 200}, {halfWidth + 90, floorY - 2, zStart + 200},
+                      {halfWidth + 90, floorY - 2, z1}, {-halfWidth - 90, floorY - 2, z1}, {0, 1, 0});
+        addFacingQuad(stone, {-halfWidth, floorY, z1 - 4}, {halfWidth, floorY, z1 - 4}, {halfWidth, spring + 40, z1 - 4},
+                      {-halfWidth, spring + 40, z1 - 4}, {0, 0, 1});
+    }
     {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
@@ -332,7 +336,7 @@ ContentScene rum2Scene() {
     s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), blue, material("WHITE WIRE", 155, 155, 155, 1, true),
                    stone};
     const float rim = 40, bottom = -2300;
-    const float radiusX = 1020, radiusZ = 1260;  // holds the paths' 500 and 700 about places 420 apart
+    const float radiusX = 1350, radiusZ = 1550;  // holds the paths' 500 and 700 about places 600 apart
     auto wallPoint = [&](float a, float y, float inset) {
         return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
     };
@@ -386,16 +390,17 @@ ContentScene rum2Scene() {
         ContentMesh& grate = addMesh(s, "grate", "WHITE WIRE");
         for (int i = -3; i <= 3; ++i) addLine(grate, {-radiusX * 1.6f, rim + 4, 260.0f * float(i)}, {radiusX * 1.6f, rim + 4, 260.0f * float(i)});
     }
-    // The flyers: their places a cloud 1 200 below the rim. They all run the same curve, each a
-    // radian further along it, so they would trail as a chain; the places spread the chain into a
-    // swarm, and keep the first frame (drawn before any flight) from showing one clump.
+    // The flyers: their places a cloud 1 000 below the rim. At any moment the flight's sines put
+    // the flyers, each a radian further along them, on one ellipse that now and then flattens to
+    // a line; places spread wider than the ellipse turn it into a swarm that never lines up, and
+    // keep the first frame (drawn before any flight) from showing one clump.
     Random random{29};
-    for (int i = 0; i < 56; ++i) {
+    for (int i = 0; i < 60; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "flyer%02d", i);
         ContentMesh& m = addMesh(s, name, "BLUE FLAT");
-        Point c{random.range(-420, 420), -1000 + random.range(-180, 180), random.range(-420, 420)};
-        float size = 90 + 30 * random.next();
+        Point c{random.range(-600, 600), -1000 + random.range(-180, 180), random.range(-600, 600)};
+        float size = 110 + 40 * random.next();
         switch (i % 3) {
             case 0: addPolyhedron(m, c, size * 1.15f, 1); break;
             case 1: addPolyhedron(m, c, size, 2); break;
@@ -403,9 +408,10 @@ ContentScene rum2Scene() {
         }
     }
     // The first pass of these parts places the lights in eye space (see the top): both shine from
-    // above the viewer, neutral so the flyers keep their blue.
-    addLight(s, "eye", 0, 60, 0, 200, 200, 200);
-    addLight(s, "fill", 0, 400, 200, 90, 90, 90);
+    // above the viewer, neutral so the flyers keep their blue, and dim, so that three flyers
+    // added over one another still fall short of white.
+    addLight(s, "eye", 0, 60, 0, 80, 80, 80);
+    addLight(s, "fill", 0, 400, 200, 20, 20, 20);
     addCamera(s, "camera", {0, 150, 0}, {0, -900, -520});
     return s;
 }
@@ -477,7 +483,7 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   material("ORANGE FLAT", 205, 125, 5)};
+                   material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     {
         ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
         addGear(m, -120, 620, 680, 30, 50, 540);
@@ -523,11 +529,22 @@ ContentScene machineScene() {
             addLine(m, {760 * std::cos(a), 760 * std::sin(a), -220}, {860 * std::cos(a), 860 * std::sin(a), -220});
         }
     }
-    // built at a comfortable size, then grown to fill the view from 1 000 units away
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.6f, 1.6f, 1.6f});
-    addLight(s, "eye", 1220, 200, 700, 255, 255, 255);
-    addLight(s, "side", 1220, -300, 400, 255, 190, 120);
-    addCamera(s, "camera", {1220, 200, 700}, {150, 0, 0});
+    {
+        // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
+        // black, and the rust is left as a rim around it.
+        ContentMesh& m = addMesh(s, "disc", "NIGHT");
+        Profile p{{0, 1000}, {-280, -280}};
+        addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
+        rotateVerticesX(m, 0, pi / 2);
+    }
+    // the still frame last: the picture takes its grey-blue
+    std::swap(s.meshes[5], s.meshes[6]);
+    // built at a comfortable size, then grown so that the whole machine fits the view from
+    // 1 000 units away, over the picture's upper right
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.05f, 1.05f, 1.05f});
+    addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
+    addLight(s, "side", 1220, -300, 400, 255, 170, 100);
+    addCamera(s, "camera", {1220, 150, 900}, {-330, -260, 0});
     return s;
 }
 
@@ -540,7 +557,20 @@ ContentScene machineScene() {
 ContentScene orbitScene() {
     ContentScene s;
     s.entry = "3d.3ds";
-    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
+                   matte("MONOLITH", 14, 10, 10)};
+    {
+        // black monoliths on a ring inside the orbit: the eye passes each at 120 to 200 units,
+        // near enough that the rust fog leaves it black, and they stand off the fogged gates
+        ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
+        for (int k = 0; k < 9; ++k) {
+            float a = 2 * pi * float(k) / 9 + 0.3f;
+            size_t first = stones.positions.size();
+            addBevelledBox(stones, {-40, -420, -14}, {40, 260 + 60 * float(k % 2), 14}, 8);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {440 * std::cos(a), 0, 440 * std::sin(a)});
+        }
+    }
     {
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 7; ++k) {
@@ -580,15 +610,20 @@ ContentScene armillaryScene() {
     ContentScene s;
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
-                   material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+                   material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
+                   matte("SHELL", 34, 20, 18)};
     const char* materials[6] = {"RED FLAT", "BLUE FLAT", "ORANGE FLAT", "RED FLAT", "BLUE FLAT", "GREEN FLAT"};
     for (int i = 0; i < 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
-        ContentMesh& m = addMesh(s, name, materials[i]);
+        ContentMesh& m = addMesh(s, name, i == 0 ? "SHELL" : materials[i]);
         float r = 42 + 27.0f * float(i);
         if (i == 0) {
+            // The quietest band carries the room: a black faceted shell around everything, seen
+            // from inside (the camera swings 200 to 360 from the middle), and a black core. Pushed
+            // out by the quiet band, the whole room shifts a little.
             addPolyhedron(m, {0, 0, 0}, 38, 2);
+            addLathe(m, {0, 0, 0}, Profile{{0, 700, 700, 0}, {-700, -350, 350, 700}}, 12, Facing::inside, false);
         } else {
             addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 24, 4, 1, false);
             // a second, crossing ring on the outer bands
@@ -602,8 +637,9 @@ ContentScene armillaryScene() {
         rotateVerticesX(m, 0, 0.45f * float(i));
         rotateVerticesZ(m, 0, 0.3f * float(i));
     }
-    addLight(s, "key", 60, 120, 200, 255, 255, 255);
-    addLight(s, "rim", -200, -60, 40, 255, 180, 120);
+    // the rings are added to the frame: moderate lights keep two overlapping rings from white
+    addLight(s, "key", 60, 120, 200, 150, 145, 140);
+    addLight(s, "rim", -200, -60, 40, 170, 110, 75);
     addCamera(s, "camera", {0, 200, 300}, {0, 0, 0});
     return s;
 }
@@ -718,7 +754,7 @@ ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
     s.materials = {material("ORANGE FLAT", 205, 125, 5), material("GREEN FLAT", 45, 135, 95),
-                   material("BLACK WIRE", 45, 135, 95)};
+                   material("BLACK WIRE", 45, 135, 95), matte("VOID", 12, 9, 9)};
     const Point centre{0, 0, -300};
     {
         // a sunburst of slats behind the body, facing the viewer
@@ -736,11 +772,11 @@ ContentScene plasmaScene() {
         addTorus(ring, centre, 300, 10, 40, 4, 2, false);
     }
     {
-        ContentMesh& ring = addMesh(s, "tilted ring", "GREEN FLAT");
-        size_t first = ring.positions.size();
-        addTorus(ring, {0, 0, 0}, 360, 8, 40, 4, 1, false);
-        rotateVerticesX(ring, first, 1.2f);
-        translateVertices(ring, first, centre);
+        // a black disc behind the sunburst, so the slats glow on black and the body stands clear
+        ContentMesh& disc = addMesh(s, "void", "VOID");
+        addLathe(disc, {0, 0, 0}, Profile{{0, 1400}, {0, 0}}, 40, Facing::outside, false);
+        rotateVerticesX(disc, 0, pi / 2);
+        translateVertices(disc, 0, {0, 0, -800});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 180, 20, 28, true);
@@ -770,7 +806,7 @@ ContentScene plasmaScene() {
 ContentScene fogScene() {
     ContentScene s;
     s.entry = "7d.3ds";
-    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135)};
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8)};
     {
         ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
         Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
@@ -780,7 +816,7 @@ ContentScene fogScene() {
     }
     {
         ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
-        Profile p{{66, 62, 44, 0}, {8, 70, 150, 190}};
+        Profile p{{66, 62, 44, 0}, {8, 60, 115, 140}};
         addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
         Profile cap{{0, 66}, {8, 8}};
         addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
@@ -803,6 +839,18 @@ ContentScene fogScene() {
         }
     }
     {
+        // Black posts close either side of the eye's ellipse (140 by 200): each passes within
+        // 20 to 45 units, where the dense fog cannot reach it, a dark beat against the pale stone.
+        ContentMesh& posts = addMesh(s, "posts", "BASALT");
+        for (int k = 0; k < 16; ++k) {
+            float a = 2 * pi * (float(k) + 0.25f) / 16;
+            float out = k % 2 ? 1.22f : 0.8f;
+            size_t first = posts.positions.size();
+            addBevelledBox(posts, {-9, -85, -9}, {9, 150 + 30 * float(k % 3), 9}, 3);
+            translateVertices(posts, first, {140 * out * std::sin(a), 0, 200 * out * std::cos(a)});
+        }
+    }
+    {
         ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
         Random random{10};
         for (int k = 0; k < 18; ++k) {
@@ -814,7 +862,7 @@ ContentScene fogScene() {
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);
     addLight(s, "low", -120, -60, 40, 255, 150, 90);
-    addCamera(s, "camera", {0, 30, 200}, {0, 0, 0});
+    addCamera(s, "camera", {0, 30, 200}, {0, 20, 0});
     return s;
 }
 
@@ -826,7 +874,7 @@ ContentScene fogScene() {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), material("DEEP TILE", 120, 45, 40),
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14),
                    material("LIGHT RING", 255, 235, 210, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
@@ -860,8 +908,8 @@ ContentScene tunnelScene() {
             addPolyline(rings, ring, true);
         }
     }
-    addLight(s, "head", 0, 40, 80, 255, 255, 255);
-    addLight(s, "warm", -60, -30, 20, 255, 150, 80);
+    addLight(s, "head", 0, 40, 80, 180, 175, 170);
+    addLight(s, "warm", -60, -30, 20, 230, 130, 70);
     ContentCamera& camera = addCamera(s, "camera", path(0), path(0.02f));
     addLoopKeys(camera.eyeKeys, frames, 18, path);
     addLoopKeys(camera.targetKeys, frames, 18, [&](float t) { return path(t + 0.025f); });
@@ -881,7 +929,7 @@ ContentScene tunnelScene() {
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    s.materials = {material("CORE", 200, 170, 150, 2), material("STEPS", 230, 120, 40, 1),
+    s.materials = {material("CORE", 200, 170, 150, 2), matte("STEPS", 26, 16, 14),
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -899,7 +947,7 @@ ContentScene towerScene() {
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = steps.positions.size();
-            addBox(steps, {60, y, -14}, {120, y + 8, 14});
+            addBox(steps, {60, y, -16}, {150, y + 10, 16});
             rotateVerticesY(steps, first, a);
         }
     }
@@ -929,8 +977,8 @@ ContentScene swarmIdentityScene() {
         if (mesh.material != "BLUE FLAT") continue;
         char name[16];
         std::snprintf(name, sizeof name, "ID%02d", k);
-        // red and green a step of 12 % of blue apart in each, dim enough that no light clips it
-        ContentMaterial m = material(name, uint8_t(4 + 12 * (k % 8)), uint8_t(4 + 12 * (k / 8)), 100);
+        // red and green a step of 12 % of blue apart in each; the scene's dim lights clip none
+        ContentMaterial m = material(name, uint8_t(6 + 19 * (k % 8)), uint8_t(6 + 19 * (k / 8)), 160);
         m.specular = {0, 0, 0};
         s.materials.push_back(m);
         mesh.material = name;
