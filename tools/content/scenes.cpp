@@ -160,14 +160,15 @@ ContentScene testScene() {
 ContentScene stilScene() {
     ContentScene s;
     s.entry = "stil.3ds";
-    s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 20, 12, 12), matte("EMBER", 230, 200, 170)};
+    s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, {0, 0, 0}, 40, 26, 36, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
     addSphere(shape, {0, 0, 0}, 40, 26, 36, true);
     {
-        // A black disc behind the body, framed by the rust: the body hangs in front of a black
-        // sun, and the credits below it read on black. The disc switches depth testing back on
+        // A dark red disc behind the body, framed by the rust: the body hangs in front of a dark
+        // sun (the body's blend adds a share of what lies behind it), and the credits below it
+        // read on the dark. The disc switches depth testing back on
         // for what follows, so the body also hides its own far side.
         ContentMesh& wall = addMesh(s, "wall", "NIGHT");
         addLathe(wall, {0, 0, 0}, Profile{{0, 900}, {0, 0}}, 40, Facing::outside, false);
@@ -544,7 +545,7 @@ ContentScene machineScene() {
     for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.05f, 1.05f, 1.05f});
     addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
     addLight(s, "side", 1220, -300, 400, 255, 170, 100);
-    addCamera(s, "camera", {1220, 150, 900}, {-330, -260, 0});
+    addCamera(s, "camera", {1220, 150, 900}, {-230, -200, 0});
     return s;
 }
 
@@ -929,7 +930,7 @@ ContentScene tunnelScene() {
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    s.materials = {material("CORE", 200, 170, 150, 2), matte("STEPS", 26, 16, 14),
+    s.materials = {material("CORE", 150, 90, 70, 2), matte("STEPS", 26, 16, 14),
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -947,7 +948,7 @@ ContentScene towerScene() {
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = steps.positions.size();
-            addBox(steps, {60, y, -16}, {150, y + 10, 16});
+            addBox(steps, {60, y, -16}, {124, y + 10, 16});
             rotateVerticesY(steps, first, a);
         }
     }
