@@ -312,3 +312,14 @@ TEST_F(GeneratedLibrary, EveryPictureDecodesAtItsTextureSizeAsAnOverlay) {
     }
     EXPECT_GT(dot[size_t(128 * 256 + 128) * 4], 200);
 }
+
+TEST(ContentPictures, AMissingFontDrawsNothingAndIsReportedToTheCaller) {
+    // qcontent reports it and fails; the drawing code itself carries on
+    TextStyle missing;
+    missing.font = "NoSuchFont-Bold.ttf";
+    Mask mask = makeMask(64, 32);
+    EXPECT_EQ(maskText(mask, missing, "quarzel", 0, 24, Align::left), 0.0f);
+    for (float v : mask.value) ASSERT_EQ(v, 0.0f);
+    EXPECT_NE(fontProblem().find("NoSuchFont-Bold.ttf"), std::string::npos) << fontProblem();
+    EXPECT_NE(fontProblem().find("fonts-dejavu"), std::string::npos) << fontProblem();
+}

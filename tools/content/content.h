@@ -57,7 +57,7 @@ inline Point toFileAxes(Point p) { return {p.x, p.z, -p.y}; }
 
 std::vector<ContentScene> buildScenes();
 std::vector<ContentPicture> buildPictures();
-// One of each, by entry name; exits on an unknown name.
+// One of each, by entry name (one of the library's own).
 ContentScene buildScene(const std::string& entry);
 ContentPicture buildPicture(const std::string& entry);
 

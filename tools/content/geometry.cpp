@@ -1,5 +1,6 @@
 #include "tools/content/geometry.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -44,10 +45,8 @@ Point normalised(Point a) {
 }
 
 uint16_t addVertex(ContentMesh& mesh, Point p, float u, float v) {
-    if (mesh.positions.size() >= 65535) {
-        std::fprintf(stderr, "qcontent: mesh %s has more than 65535 vertices\n", mesh.name.c_str());
-        std::exit(1);
-    }
+    // the file's vertex indices are 16 bits: a generator that makes more has a fault
+    assert(mesh.positions.size() < 65535 && "a mesh has more vertices than the file can index");
     mesh.positions.push_back(p);
     mesh.u.push_back(u);
     mesh.v.push_back(v);

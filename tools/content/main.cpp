@@ -51,6 +51,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (!fontProblem().empty()) {
+        std::fprintf(stderr, "qcontent: %s\n", fontProblem().c_str());
+        closeFonts();
+        return 1;
+    }
     if (swarmIds) {
         for (LibraryEntry& entry : entries) {
             if (entry.name == "rum2.3ds") entry.data = writeTds(tdsScene(swarmIdentityScene()));

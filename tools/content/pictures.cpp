@@ -1,6 +1,7 @@
 // The twelve pictures. Each is drawn for the rectangle the demo lays it on: the horizontal squeeze
 // undoes that rectangle's stretch (a picture whose rectangle is three times as wide as high shows
 // twice as wide as drawn), and content stays inside the part of the rectangle that lies on screen.
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -297,8 +298,9 @@ ContentPicture buildPicture(const std::string& entry) {
                                    {"forget.pcx", forget},   {"invert.pcx", invert},   {"outside.pcx", outside}};
     for (const Maker& maker : makers)
         if (entry == maker.entry) return {entry, maker.make()};
-    std::fprintf(stderr, "qcontent: no picture is called %s\n", entry.c_str());
-    std::exit(1);
+    // only the library's own names are asked for
+    assert(false && "no picture has that name");
+    return {entry, makeCanvas(pictureWidth, pictureHeight)};
 }
 
 std::vector<ContentPicture> buildPictures() {

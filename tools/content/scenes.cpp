@@ -7,6 +7,7 @@
 // shines from (x, y, z) relative to the viewer: from behind the viewer when z is positive. Scenes lit
 // by their file lights in such parts carry lights meant as eye-space positions (above and behind
 // the viewer); part 8, which never resets the matrix, sees its lights near their world positions.
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -999,8 +1000,11 @@ ContentScene buildScene(const std::string& entry) {
                                    {"7d.3ds", fogScene},       {"8d.3ds", tunnelScene},      {"9d.3ds", towerScene}};
     for (const Maker& maker : makers)
         if (entry == maker.entry) return maker.make();
-    std::fprintf(stderr, "qcontent: no scene is called %s\n", entry.c_str());
-    std::exit(1);
+    // only the library's own names are asked for
+    assert(false && "no scene has that name");
+    ContentScene empty;
+    empty.entry = entry;
+    return empty;
 }
 
 std::vector<ContentScene> buildScenes() {
