@@ -19,6 +19,9 @@
 #include "tools/png/png_file.h"
 #include "tools/tidemoss/levels.h"
 
+using tidemoss::DecodedAudio;
+using tidemoss::decodeMp3;
+
 namespace {
 
 struct Outcome {

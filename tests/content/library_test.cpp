@@ -18,6 +18,8 @@
 #include "tests/support/scratch.h"
 #include "tools/content/content.h"
 
+using namespace content;
+
 namespace {
 
 // The library the build made, opened from its folder under the demo's own short name.

@@ -13,6 +13,8 @@
 #include "tools/tidemoss/onsets.h"
 #include "tools/tidemoss/plot.h"
 
+using namespace tidemoss;
+
 namespace {
 
 // Audio whose level sum is sums[k] for the k-th stretch of `secondsEach`: a square wave of the

@@ -13,6 +13,8 @@
 #include "tools/tidemoss/levels.h"
 #include "tools/tidemoss/onsets.h"
 
+using namespace tidemoss;
+
 namespace {
 
 const std::string buildDir = QUARZEL_BUILD_DIR;

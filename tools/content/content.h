@@ -9,6 +9,8 @@
 #include "tools/content/geometry.h"
 #include "tools/content/picture.h"
 
+namespace content {
+
 struct ContentColour {
     uint8_t red, green, blue;
 };
@@ -67,3 +69,5 @@ ContentScene swarmIdentityScene();
 
 // The library's entries in the order the demo's load steps ask for them.
 const std::vector<std::string>& libraryOrder();
+
+}  // namespace content

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace content {
+
 namespace {
 
 constexpr float pi = 3.14159265358979f;
@@ -465,3 +467,5 @@ double signedVolume(const ContentMesh& mesh) {
     }
     return volume;
 }
+
+}  // namespace content

@@ -10,6 +10,8 @@
 #include "tools/library_writer/library_writer.h"
 #include "tools/png/png_file.h"
 
+using namespace content;
+
 namespace {
 
 void usage(FILE* out) {

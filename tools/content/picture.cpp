@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+namespace content {
+
 namespace {
 
 FT_Library freetype = nullptr;
@@ -268,3 +270,5 @@ void closeFonts() {
     if (freetype) FT_Done_FreeType(freetype);
     freetype = nullptr;
 }
+
+}  // namespace content

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 struct Rgb {
     float r, g, b;
 };
@@ -70,3 +72,5 @@ std::string fontPath(const std::string& font);
 const std::string& fontProblem();
 // Releases FreeType at the end of the run.
 void closeFonts();
+
+}  // namespace content

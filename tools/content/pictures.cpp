@@ -8,6 +8,8 @@
 
 #include "tools/content/content.h"
 
+namespace content {
+
 namespace {
 
 constexpr int pictureWidth = 512, pictureHeight = 256;
@@ -309,3 +311,5 @@ std::vector<ContentPicture> buildPictures() {
         if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".pcx") == 0) pictures.push_back(buildPicture(entry));
     return pictures;
 }
+
+}  // namespace content

@@ -14,6 +14,8 @@
 
 #include "tools/content/content.h"
 
+namespace content {
+
 namespace {
 
 constexpr float pi = 3.14159265358979f;
@@ -1013,3 +1015,5 @@ std::vector<ContentScene> buildScenes() {
         if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".3ds") == 0) scenes.push_back(buildScene(entry));
     return scenes;
 }
+
+}  // namespace content

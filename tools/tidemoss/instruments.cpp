@@ -5,6 +5,8 @@
 
 #include "tools/tidemoss/dsp.h"
 
+namespace tidemoss {
+
 Stereo makeStereo(size_t frames) {
     Stereo s;
     s.left.assign(frames, 0.0f);
@@ -541,3 +543,5 @@ void renderNote(const Track& track, const Note& note, uint32_t index, Stereo& ou
         case Instrument::wash: renderWash(track, note, index, out); break;
     }
 }
+
+}  // namespace tidemoss

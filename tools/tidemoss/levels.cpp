@@ -8,6 +8,8 @@
 
 #include "music/level.h"
 
+namespace tidemoss {
+
 std::string decodeMp3(const std::string& path, DecodedAudio& out) {
     out.samples.clear();
     int error = MPG123_OK;
@@ -155,3 +157,5 @@ BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>
     }
     return c;
 }
+
+}  // namespace tidemoss

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace tidemoss {
+
 // The demo's part changes in seconds of music: part k ends at demoPartEnds[k - 1].
 constexpr int demoParts = 13;
 constexpr double demoPartEnds[demoParts] = {21.0, 33.5, 39.5, 53.4, 65.8, 77.0, 96.0,
@@ -71,3 +73,5 @@ BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>
 
 // Band of a level sum, or -1 when it lies in none (edges belong to no band).
 int meterBand(int sum);
+
+}  // namespace tidemoss

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+namespace tidemoss {
+
 namespace {
 
 constexpr size_t hopFrames = 220;   // 5 ms
@@ -84,3 +86,5 @@ int printPartOnsets(const DecodedAudio& audio) {
     std::printf("  %d of %d part changes have an attack; %zu attacks in all\n", found, demoParts - 1, onsets.size());
     return found;
 }
+
+}  // namespace tidemoss

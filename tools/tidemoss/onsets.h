@@ -6,6 +6,8 @@
 
 #include "tools/tidemoss/levels.h"
 
+namespace tidemoss {
+
 // One attack: its time and how far the sound jumps over the 150 ms before it, in dB: its bright
 // part (above about 2 kHz) or the whole, whichever jumps further.
 struct Onset {
@@ -26,3 +28,5 @@ constexpr double onsetTolerance = 0.030;
 // For qlevels: the attack nearest to each part change (the end of the last part excluded: the
 // music should be silent there), printed to standard output. Returns how many changes have one.
 int printPartOnsets(const DecodedAudio& audio);
+
+}  // namespace tidemoss

@@ -14,6 +14,8 @@
 #include "music/level.h"
 #include "tools/tidemoss/levels.h"
 
+namespace tidemoss {
+
 namespace {
 
 struct Rgb {
@@ -249,3 +251,5 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
     }
     return "";
 }
+
+}  // namespace tidemoss

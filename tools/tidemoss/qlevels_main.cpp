@@ -9,6 +9,8 @@
 #include "tools/tidemoss/onsets.h"
 #include "tools/tidemoss/plot.h"
 
+using namespace tidemoss;
+
 namespace {
 
 void usage(FILE* to) {

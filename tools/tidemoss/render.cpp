@@ -9,6 +9,8 @@
 #include "tools/tidemoss/effects.h"
 #include "tools/tidemoss/instruments.h"
 
+namespace tidemoss {
+
 namespace {
 
 constexpr int64_t sliceFrames = 4 * synthRate;
@@ -183,3 +185,5 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
     }
     return pcm;
 }
+
+}  // namespace tidemoss

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace tidemoss {
+
 float curveAt(const Curve& curve, double beat, float fallback) {
     const auto& p = curve.points;
     if (p.empty()) return fallback;
@@ -731,3 +733,5 @@ Score composeTidemoss() {
     std::sort(score.kickBeats.begin(), score.kickBeats.end());
     return score;
 }
+
+}  // namespace tidemoss

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tidemoss {
+
 constexpr double tempoBpm = 120.0;
 constexpr double secondsPerBeat = 60.0 / tempoBpm;
 
@@ -86,3 +88,5 @@ Score composeTidemoss();
 double beatSeconds(double beat);
 double secondsBeat(double seconds);
 inline int64_t beatFrame(double beat) { return int64_t(beatSeconds(beat) * 44100.0 + 0.5); }
+
+}  // namespace tidemoss
