@@ -670,7 +670,8 @@ ContentScene cityScene() {
     ContentScene s;
     s.entry = "5d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
-                   material("ORANGE FLAT", 205, 125, 5)};
+                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 150, 80, 66),
+                   matte("FAR HAZE", 178, 104, 86)};
     const int frames = 752;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -714,6 +715,30 @@ ContentScene cityScene() {
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
         addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
+    }
+    {
+        // Black ground under the streets, out to the horizon: the street lines read on it and
+        // the towers stand on something.
+        ContentMesh& ground = addMesh(s, "ground", "ASPHALT");
+        addFacingQuad(ground, {-3200, -2, -3200}, {3200, -2, -3200}, {3200, -2, 3200}, {-3200, -2, 3200}, {0, 1, 0});
+    }
+    {
+        // Two rings of distant towers, paler with distance, as haze would make them (the part
+        // draws without fog): the city's edge and the horizon beyond it.
+        Random far{17};
+        ContentMesh& nearRing = addMesh(s, "outskirts", "HAZE");
+        ContentMesh& farRing = addMesh(s, "skyline", "FAR HAZE");
+        for (int ring = 0; ring < 2; ++ring) {
+            ContentMesh& m = ring ? farRing : nearRing;
+            float radius = ring ? 2700.0f : 1500.0f;
+            int count = ring ? 30 : 24;
+            for (int k = 0; k < count; ++k) {
+                float a = 2 * pi * (float(k) + far.next() * 0.6f) / float(count);
+                float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(120, 420) * (ring ? 1.8f : 1.0f);
+                float x = radius * std::cos(a), z = radius * 0.85f * std::sin(a);
+                addPrism(m, {x - w, z - w, x + w, z - w, x + w, z + w, x - w, z + w}, 0, h, Facing::outside, false);
+            }
+        }
     }
     {
         // the flight's own line, a bright wire ribbon under the path
