@@ -258,7 +258,7 @@ Canvas invert() {
     Mask word = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-Bold.ttf", 84, squareSqueeze, 2);
     maskText(word, big, "invert", 256, bottom - 10, Align::centre);
-    addGlowing(c, word, {0.75f, 0.72f, 0.68f}, 4, 0.4f);
+    addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
     for (int y = 0; y < int(top); ++y) {
         int from = int(2 * top) - y;  // mirror about the bar's upper edge

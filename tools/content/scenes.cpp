@@ -904,7 +904,7 @@ ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14),
-                   material("LIGHT RING", 255, 235, 210, 1, true)};
+                   material("LIGHT RING", 255, 190, 120, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -915,12 +915,21 @@ ContentScene tunnelScene() {
     std::vector<Point> centreline;
     for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
     {
-        // a checkerboard of two materials: the part restyles one, the other keeps its dark file
-        // colour, so the walls read as tiles running past
+        // Two materials: the part restyles one, the other keeps its dark file colour, so the walls
+        // read as light and dark panels running past. The pattern changes every twelve rings, in
+        // sections of tiles, of stripes along the flight and of bands across it: the flight
+        // passes from one to the next every four seconds.
+        auto light = [](size_t i, int k) {
+            switch ((i / 12) % 3) {
+                case 0: return (int(i) + k) % 2 == 0;
+                case 1: return k % 3 == 0;
+                default: return i % 3 == 0;
+            }
+        };
         ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        addTube(tube, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 0; });
+        addTube(tube, centreline, 70, 12, true, Facing::inside, light);
         ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
-        addTube(dark, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 1; });
+        addTube(dark, centreline, 70, 12, true, Facing::inside, [&](size_t i, int k) { return !light(i, k); });
     }
     {
         ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
@@ -937,8 +946,8 @@ ContentScene tunnelScene() {
             addPolyline(rings, ring, true);
         }
     }
-    addLight(s, "head", 0, 40, 80, 180, 175, 170);
-    addLight(s, "warm", -60, -30, 20, 230, 130, 70);
+    addLight(s, "head", 0, 40, 80, 150, 146, 142);
+    addLight(s, "warm", -60, -30, 20, 160, 90, 50);
     ContentCamera& camera = addCamera(s, "camera", path(0), path(0.02f));
     addLoopKeys(camera.eyeKeys, frames, 18, path);
     addLoopKeys(camera.targetKeys, frames, 18, [&](float t) { return path(t + 0.025f); });
