@@ -25,6 +25,9 @@
 #include "tools/png/png_file.h"
 #include "tools/tidemoss/levels.h"
 
+using tidemoss::DecodedAudio;
+using tidemoss::decodeMp3;
+
 namespace {
 
 struct Outcome {

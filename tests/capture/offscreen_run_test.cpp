@@ -20,6 +20,9 @@
 #include "tests/support/scratch.h"
 #include "tools/tidemoss/levels.h"
 
+using tidemoss::DecodedAudio;
+using tidemoss::decodeMp3;
+
 namespace {
 
 class OffscreenRunTest : public ::testing::Test {

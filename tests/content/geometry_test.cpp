@@ -17,6 +17,8 @@
 #include "tools/content/write.h"
 #include "tools/library_writer/library_writer.h"
 
+using namespace content;
+
 namespace {
 
 constexpr double pi = 3.14159265358979;

@@ -18,6 +18,8 @@
 #include "tests/support/scratch.h"
 #include "tools/content/content.h"
 
+using namespace content;
+
 namespace {
 
 // The library the build made, opened from its folder under the demo's own short name.
@@ -193,10 +195,18 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
         for (int i = 0; i < scene->meshCount; ++i) EXPECT_LT(distance3(scene->meshes[i]->centre), 5.0f) << i;
     }
     {
-        // parts 4 and 12 fly meshes 6 and up on sines centred on their file places
+        // Parts 4 and 12 fly meshes 6 and up on sines of 500, 400 and 700 about their file
+        // places while the eye stays within 70 and 135 of the y axis at heights 20 to 150: each
+        // flyer's path must keep well below the eye, so none ever passes through it.
         auto scene = load("rum2.3ds");
-        for (int i = 6; i < scene->meshCount; ++i) EXPECT_LT(distance3(scene->meshes[i]->centre), 250.0f) << i;
-        for (int i = 6; i < scene->meshCount; ++i) EXPECT_STREQ(materialOf(*scene->meshes[i]), "BLUE FLAT") << i;
+        EXPECT_GE(scene->meshCount - 6, 40);
+        for (int i = 6; i < scene->meshCount; ++i) {
+            const Mesh& m = *scene->meshes[i];
+            EXPECT_STREQ(materialOf(m), "BLUE FLAT") << i;
+            float reach = 0;
+            for (int v = 0; v < m.vertexCount; ++v) reach = std::max(reach, distance3(m.vertices[v].position));
+            EXPECT_LT(m.centre.y + 400 + reach, 20.0f - 250.0f) << i;
+        }
     }
 }
 
@@ -303,4 +313,15 @@ TEST_F(GeneratedLibrary, EveryPictureDecodesAtItsTextureSizeAsAnOverlay) {
         }
     }
     EXPECT_GT(dot[size_t(128 * 256 + 128) * 4], 200);
+}
+
+TEST(ContentPictures, AMissingFontDrawsNothingAndIsReportedToTheCaller) {
+    // qcontent reports it and fails; the drawing code itself carries on
+    TextStyle missing;
+    missing.font = "NoSuchFont-Bold.ttf";
+    Mask mask = makeMask(64, 32);
+    EXPECT_EQ(maskText(mask, missing, "quarzel", 0, 24, Align::left), 0.0f);
+    for (float v : mask.value) ASSERT_EQ(v, 0.0f);
+    EXPECT_NE(fontProblem().find("NoSuchFont-Bold.ttf"), std::string::npos) << fontProblem();
+    EXPECT_NE(fontProblem().find("fonts-dejavu"), std::string::npos) << fontProblem();
 }

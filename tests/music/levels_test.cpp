@@ -2,13 +2,18 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "tools/tidemoss/levels.h"
+#include "tools/tidemoss/onsets.h"
 #include "tools/tidemoss/plot.h"
+
+using namespace tidemoss;
 
 namespace {
 
@@ -177,4 +182,40 @@ TEST(LevelPlot, ReportsAPathItCannotWrite) {
     std::string path = temporaryPath("no-such-folder/levels.png");
     std::string error = writeLevelPlot(windows, "test", "", path);
     EXPECT_NE(error.find(path), std::string::npos) << error;
+}
+
+TEST(Onsets, FindsHitsWhereTheyStartAndNothingInSteadySound) {
+    // Two seconds of a steady hum (a 110 Hz sine and quiet noise) whose noise, in some cases,
+    // grows eightfold from 1.0 s: at once, a hit found where it starts, to the hop; over half a
+    // second, a swell and no hit; the steady hum alone has none.
+    struct Case {
+        const char* name;
+        double burstAt;    // < 0: the noise never grows
+        double fadeIn;     // seconds
+        bool found;
+    };
+    const Case cases[] = {{"hit", 1.0, 0.0, true}, {"steady hum", -1, 0, false}, {"swell", 1.0, 0.5, false}};
+    for (const Case& c : cases) {
+        DecodedAudio audio;
+        uint32_t noise = 12345;
+        for (size_t i = 0; i < 2 * 44100; ++i) {
+            double t = double(i) / 44100.0;
+            double v = 2000 * std::sin(2 * 3.14159265 * 110 * t);
+            double ramp = 0;
+            if (c.burstAt >= 0 && t >= c.burstAt) ramp = c.fadeIn > 0 ? std::min(1.0, (t - c.burstAt) / c.fadeIn) : 1.0;
+            noise = noise * 1664525u + 1013904223u;
+            v += (1000 + ramp * 7000) * (double(noise >> 8) / double(1u << 23) - 1.0);
+            audio.samples.push_back(int16_t(v));
+            audio.samples.push_back(int16_t(v));
+        }
+        std::vector<Onset> onsets = findOnsets(audio);
+        const Onset* hit = onsetNear(onsets, 1.0, onsetTolerance);
+        EXPECT_EQ(hit != nullptr, c.found) << c.name;
+        if (hit) {
+            EXPECT_NEAR(hit->seconds, 1.0, 0.0051) << c.name;
+        }
+        if (!c.found) {
+            EXPECT_TRUE(onsets.empty()) << c.name << ": " << (onsets.empty() ? 0.0 : onsets.front().seconds) << " s";
+        }
+    }
 }

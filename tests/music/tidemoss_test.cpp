@@ -4,12 +4,16 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tools/tidemoss/levels.h"
+#include "tools/tidemoss/onsets.h"
+
+using namespace tidemoss;
 
 namespace {
 
@@ -63,35 +67,56 @@ std::string readFile(const std::string& path) {
 
 }  // namespace
 
-TEST_F(TidemossMusic, LastsPastTheDemoAndFadesOut) {
-    // The gapless tag gives back exactly the 235 s that were rendered: no encoder delay or
-    // padding shifts the demo's clock against the music.
-    EXPECT_EQ(audio->frames(), size_t(235 * 44100));
-    EXPECT_GE(audio->seconds(), 230.0);
-    EXPECT_LE(audio->seconds(), 240.0);
-    // Still sounding when the last part ends, silent at the very end.
-    HitShape beforeEnd = hitShape(*windows, 220.0, demoPartEnds[demoParts - 1]);
-    EXPECT_GE(beforeEnd.hits, 1);
-    int last = 0;
-    for (size_t w = windows->size() - 25; w < windows->size(); ++w) last = std::max(last, levelSum((*windows)[w]));
-    EXPECT_LE(last, 2);
+TEST_F(TidemossMusic, LastsPastTheDemoAndHasRungOutBeforeItEnds) {
+    // The gapless tag gives back exactly the 230 s that were rendered: no encoder delay or
+    // padding shifts the demo's clock against the music. Longer than the demo, so its clock never
+    // restarts; silent from before the last frame on.
+    EXPECT_EQ(audio->frames(), size_t(230 * 44100));
+    const double end = demoPartEnds[demoParts - 1];
+    // The last chord sounds at 216.5 s and rings on for a few seconds...
+    HitShape lastChord = hitShape(*windows, 216.0, 220.0);
+    EXPECT_GE(lastChord.hits, 1);
+    // ...and nothing is left of it from 225.4 s: the last second of the demo is silent.
+    int tail = 0;
+    for (size_t w = size_t(225.4 / 0.02); w < windows->size(); ++w) tail = std::max(tail, levelSum((*windows)[w]));
+    EXPECT_LE(tail, 1);
+    EXPECT_GT(audio->seconds(), end + 0.6);
 }
 
 TEST_F(TidemossMusic, OpeningHasTwentyBeatsAtAnyFrameRateAndPhase) {
+    // Twenty bells inside the part; the part's last frame, just past 21 s, may also catch the
+    // hit that opens part 2, which finds every mesh already shown and changes nothing.
+    const double end = demoPartEnds[0];
     for (double fps : {60.0, 30.0}) {
-        BeatRange range = beatRange(*audio, fps, 16, demoPartEnds[0]);
-        EXPECT_EQ(range.fewest, 20) << fps << " fps";
-        EXPECT_EQ(range.most, 20) << fps << " fps";
+        for (int phase = 0; phase < 16; ++phase) {
+            std::vector<double> beats = countBeats(*audio, fps, phase / (16.0 * fps), end);
+            size_t inside = size_t(std::count_if(beats.begin(), beats.end(), [&](double t) { return t <= end; }));
+            EXPECT_EQ(inside, 20u) << fps << " fps, phase " << phase;
+            EXPECT_LE(beats.size(), 21u) << fps << " fps, phase " << phase;
+        }
     }
     // One a second, over the whole part.
-    std::vector<double> beats = countBeats(*audio, 60.0, 0.0, demoPartEnds[0]);
-    ASSERT_EQ(beats.size(), 20u);
-    for (size_t k = 0; k < beats.size(); ++k) EXPECT_NEAR(beats[k], 1.0 + double(k), 0.05) << "beat " << k;
+    std::vector<double> beats = countBeats(*audio, 60.0, 0.0, end);
+    ASSERT_GE(beats.size(), 20u);
+    for (size_t k = 0; k < 20; ++k) EXPECT_NEAR(beats[k], 1.0 + double(k), 0.05) << "beat " << k;
     // Distinct hits: long enough that every frame rate sees them, with quiet gaps between.
-    HitShape shape = hitShape(*windows, 0.0, demoPartEnds[0]);
+    HitShape shape = hitShape(*windows, 0.0, end);
     EXPECT_EQ(shape.hits, 20);
     EXPECT_GE(shape.shortestHit, 0.06);
     EXPECT_GE(shape.shortestGap, 0.2);
+}
+
+TEST_F(TidemossMusic, EveryPartChangeAndCameraCutIsHeard) {
+    // A hit within 30 ms of each change of picture: the part changes (not the end, which is
+    // silent) and part 4's two camera cuts.
+    std::vector<Onset> onsets = findOnsets(*audio);
+    std::vector<double> changes(demoPartEnds, demoPartEnds + demoParts - 1);
+    changes.push_back(46.0);
+    changes.push_back(52.0);
+    for (double at : changes) EXPECT_TRUE(onsetNear(onsets, at, onsetTolerance)) << "no attack near " << at << " s";
+    // The detector is not simply hearing attacks everywhere: a second after the start of the
+    // calm flights (97 s, 150.8 s) there is none within 30 ms.
+    for (double calm : {97.25, 150.55}) EXPECT_FALSE(onsetNear(onsets, calm, onsetTolerance)) << calm << " s";
 }
 
 TEST_F(TidemossMusic, MeterSweepsThroughEveryBandSeveralTimes) {
@@ -108,8 +133,10 @@ TEST(TidemossTools, QlevelsReportsAndPlots) {
     std::remove(plot.c_str());
     CommandResult r = runCommand(buildDir + "/qlevels --plot " + plot + " " + buildDir + "/tidemoss.mp3");
     EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("60 fps: 20 beats"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("30 fps: 20 beats"), std::string::npos) << r.output;
+    // twenty bells and, in the part's last frame, the hit that opens part 2
+    EXPECT_NE(r.output.find("60 fps: 21 beats"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("30 fps: 21 beats"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("12 of 12 part changes have an attack"), std::string::npos) << r.output;
     EXPECT_EQ(readFile(plot).substr(1, 3), "PNG");
 
     std::string missing = std::string(::testing::TempDir()) + "missing.mp3";

@@ -9,6 +9,8 @@
 #include "tools/content/geometry.h"
 #include "tools/content/picture.h"
 
+namespace content {
+
 struct ContentColour {
     uint8_t red, green, blue;
 };
@@ -57,9 +59,15 @@ inline Point toFileAxes(Point p) { return {p.x, p.z, -p.y}; }
 
 std::vector<ContentScene> buildScenes();
 std::vector<ContentPicture> buildPictures();
-// One of each, by entry name; exits on an unknown name.
+// One of each, by entry name (one of the library's own).
 ContentScene buildScene(const std::string& entry);
 ContentPicture buildPicture(const std::string& entry);
 
+// The scene of parts 4 and 12 with every flyer in a file material of its own, opaque and in a
+// colour of its own, for counting the pixels each one covers (qcontent --swarm-ids).
+ContentScene swarmIdentityScene();
+
 // The library's entries in the order the demo's load steps ask for them.
 const std::vector<std::string>& libraryOrder();
+
+}  // namespace content

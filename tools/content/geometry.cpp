@@ -1,8 +1,11 @@
 #include "tools/content/geometry.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+namespace content {
 
 namespace {
 
@@ -44,10 +47,8 @@ Point normalised(Point a) {
 }
 
 uint16_t addVertex(ContentMesh& mesh, Point p, float u, float v) {
-    if (mesh.positions.size() >= 65535) {
-        std::fprintf(stderr, "qcontent: mesh %s has more than 65535 vertices\n", mesh.name.c_str());
-        std::exit(1);
-    }
+    // the file's vertex indices are 16 bits: a generator that makes more has a fault
+    assert(mesh.positions.size() < 65535 && "a mesh has more vertices than the file can index");
     mesh.positions.push_back(p);
     mesh.u.push_back(u);
     mesh.v.push_back(v);
@@ -466,3 +467,5 @@ double signedVolume(const ContentMesh& mesh) {
     }
     return volume;
 }
+
+}  // namespace content

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 struct Point {
     float x, y, z;
 };
@@ -114,3 +116,5 @@ double signedVolume(const ContentMesh& mesh);
 // Ear-clipping triangulation of a simple polygon given counter-clockwise (x, y pairs); returns
 // index triples.
 std::vector<int> triangulate(const std::vector<float>& xy);
+
+}  // namespace content

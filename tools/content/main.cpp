@@ -12,6 +12,8 @@
 #include "tools/library_writer/library_writer.h"
 #include "tools/png/png_file.h"
 
+using namespace content;
+
 namespace {
 
 void usage(FILE* out) {
@@ -19,14 +21,17 @@ void usage(FILE* out) {
                  "usage: qcontent [--png FOLDER] LIBRARY\n"
                  "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
                  "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
-                 "  --stats       print each scene's meshes, vertices and faces\n");
+                 "  --stats       print each scene's meshes, vertices and faces\n"
+                 "  --swarm-ids   a library to measure the swarm of parts 4 and 12 with, not to watch: every\n"
+                 "                flyer opaque in a colour of its own (flyer k: red 6 + 19 (k mod 8),\n"
+                 "                green 6 + 19 (k div 8), blue 160, before lighting) and blank strips\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output, pngFolder;
-    bool stats = false;
+    bool stats = false, swarmIds = false;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* value = nullptr;
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
         }
         if (takeFlag(scan, "--stats")) {
             stats = true;
+        } else if (takeFlag(scan, "--swarm-ids")) {
+            swarmIds = true;
         } else if (takeValue(scan, "--png", value)) {
             pngFolder = value;
         } else if (looksLikeOption(currentArgument(scan)) || !output.empty()) {
@@ -54,6 +61,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (!fontProblem().empty()) {
+        std::fprintf(stderr, "qcontent: %s\n", fontProblem().c_str());
+        closeFonts();
+        return 1;
+    }
+    if (swarmIds) {
+        for (LibraryEntry& entry : entries) {
+            if (entry.name == "rum2.3ds") entry.data = writeTds(tdsScene(swarmIdentityScene()));
+            if (entry.name == "ooo.pcx") {
+                ContentPicture blank{"ooo.pcx", makeCanvas(512, 256)};
+                entry.data = pictureBytes(blank);
+            }
+        }
+    }
     if (stats) {
         // faces include the culled copies: every one is sent to GL each pass
         for (const ContentScene& scene : buildScenes()) {

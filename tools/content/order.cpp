@@ -1,5 +1,7 @@
 #include "tools/content/content.h"
 
+namespace content {
+
 const std::vector<std::string>& libraryOrder() {
     // the order of the demo's load steps, so that every lookup, which scans from the start, finds
     // its entry as early as it can
@@ -9,3 +11,5 @@ const std::vector<std::string>& libraryOrder() {
         "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",     "invert.pcx", "9d.3ds",  "outside.pcx"};
     return order;
 }
+
+}  // namespace content

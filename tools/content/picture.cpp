@@ -3,30 +3,38 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+namespace content {
+
 namespace {
 
 FT_Library freetype = nullptr;
 std::map<std::string, FT_Face> faces;
+std::string firstFontProblem;
 
+void noteFontProblem(const std::string& problem) {
+    if (firstFontProblem.empty()) firstFontProblem = problem;
+}
+
+// The face of `font`, or nullptr (with the problem noted) when it cannot be had.
 FT_Face faceFor(const std::string& font) {
     auto found = faces.find(font);
     if (found != faces.end()) return found->second;
     if (!freetype && FT_Init_FreeType(&freetype) != 0) {
-        std::fprintf(stderr, "qcontent: FreeType could not be initialised\n");
-        std::exit(1);
+        noteFontProblem("FreeType could not be initialised");
+        return nullptr;
     }
     std::string path = fontPath(font);
+    if (path.empty()) return nullptr;
     FT_Face face = nullptr;
     if (FT_New_Face(freetype, path.c_str(), 0, &face) != 0) {
-        std::fprintf(stderr, "qcontent: cannot read the font %s\n", path.c_str());
-        std::exit(1);
+        noteFontProblem("cannot read the font " + path);
+        return nullptr;
     }
     faces[font] = face;
     return face;
@@ -192,16 +200,19 @@ std::string fontPath(const std::string& font) {
             return path;
         }
     }
-    std::fprintf(stderr, "qcontent: font %s not found under /usr/share/fonts/truetype/dejavu/ (packages fonts-dejavu-core, fonts-dejavu-extra)\n",
-                 font.c_str());
-    std::exit(1);
+    noteFontProblem("font " + font +
+                    " not found under /usr/share/fonts/truetype/dejavu/ (packages fonts-dejavu-core, fonts-dejavu-extra)");
+    return "";
 }
+
+const std::string& fontProblem() { return firstFontProblem; }
 
 namespace {
 
 // Lays out the glyphs; when `mask` is given, draws them too. Returns the advance width.
 float layoutText(Mask* mask, const TextStyle& style, const std::string& text, float x, float baseline, float value) {
     FT_Face face = faceFor(style.font);
+    if (!face) return 0;
     FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(style.pixelHeight * 64)), 72, 72);
     FT_Matrix matrix{FT_Fixed(std::lround(style.xScale * 65536)), FT_Fixed(std::lround(style.slant * 65536)), 0, 0x10000};
     float pen = 0;
@@ -259,3 +270,5 @@ void closeFonts() {
     if (freetype) FT_Done_FreeType(freetype);
     freetype = nullptr;
 }
+
+}  // namespace content

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace content {
+
 struct Rgb {
     float r, g, b;
 };
@@ -63,7 +65,12 @@ struct TextStyle {
 float maskText(Mask& mask, const TextStyle& style, const std::string& text, float x, float baseline, Align align,
                float value = 1.0f);
 float measureText(const TextStyle& style, const std::string& text);
-// Finds the fonts folder once; exits with a message naming what is missing.
+// The font's file, or empty when it is nowhere to be found (the problem is noted).
 std::string fontPath(const std::string& font);
+// The first font problem met while drawing text, or empty. Text whose font is missing draws
+// nothing, so a caller that draws text checks this afterwards and reports it.
+const std::string& fontProblem();
 // Releases FreeType at the end of the run.
 void closeFonts();
+
+}  // namespace content

@@ -1,11 +1,14 @@
 // The twelve pictures. Each is drawn for the rectangle the demo lays it on: the horizontal squeeze
 // undoes that rectangle's stretch (a picture whose rectangle is three times as wide as high shows
 // twice as wide as drawn), and content stays inside the part of the rectangle that lies on screen.
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "tools/content/content.h"
+
+namespace content {
 
 namespace {
 
@@ -48,16 +51,19 @@ Canvas title() {
     maskText(word, big, "quarzel", left, 160, Align::left);
     Mask number = makeMask(pictureWidth, pictureHeight);
     maskText(number, thin, "[29]", left + wordWidth + gap, 160, Align::left);
-    addGlowing(c, word, white, 6, 0.55f);
-    addGlowing(c, number, {1.0f, 0.85f, 0.6f}, 4, 0.5f);
+    // The title is added to a fogged, pale scene: at two thirds of full brightness it stays
+    // below white over everything but the palest fog.
+    const Rgb titleWhite{0.66f, 0.64f, 0.6f};
+    addGlowing(c, word, titleWhite, 6, 0.5f);
+    addGlowing(c, number, {0.66f, 0.52f, 0.36f}, 4, 0.5f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
     maskRect(rules, 30, 196, 482, 198.5f);
     maskRect(rules, 30, 40, 170, 41.5f, 0.6f);
     maskRect(rules, 342, 40, 482, 41.5f, 0.6f);
     TextStyle small = style("DejaVuSans.ttf", 20, wideSqueeze, 3);
     maskText(rules, small, "a real-time demo", 256, 48, Align::centre, 0.85f);
-    maskText(rules, small, "opengl 1.1  \xC2\xB7  640 \xC3\x97 480  \xC2\xB7  226.9 seconds", 256, 228, Align::centre, 0.75f);
-    addMask(c, rules, {0.9f, 0.9f, 0.9f});
+    maskText(rules, small, "thirteen scenes and one tide", 256, 228, Align::centre, 0.75f);
+    addMask(c, rules, {0.6f, 0.58f, 0.55f});
     return c;
 }
 
@@ -69,10 +75,8 @@ Canvas credits() {
     maskRect(m, 176, 74, 336, 76);
     TextStyle role = style("DejaVuSans-Bold.ttf", 30, wideSqueeze, 2);
     TextStyle what = style("DejaVuSans.ttf", 30, wideSqueeze, 1);
-    const char* rows[][2] = {{"code", "written from scratch"},
-                             {"scenes", "generated at build time"},
-                             {"type", "dejavu through freetype"},
-                             {"music", "tidemoss"}};
+    // who made it, by role, under the names the demo's parts carry
+    const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
     float y = 118;
     for (auto& row : rows) {
         maskText(m, role, row[0], 236, y, Align::right);
@@ -115,25 +119,21 @@ Canvas crosses() {
     return c;
 }
 
-// Rings in a row: the three strips over the wire halls. Darkening in the middle, brightening above
-// and below, so the rings must read in both.
+// The three strips over the hall and the shaft: a bead row, small rings on a hairline along each
+// strip's lower edge and a fainter hairline along its upper one. The strips lie over the middle of
+// the frame, so they keep to their edges and leave the subject between them to be seen; the middle
+// strip darkens, the outer two brighten, so the beads read over dark and light alike.
 Canvas rings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    const int count = 7;
-    float cy = 140, ry = 62;
+    const int count = 15;
     for (int i = 0; i < count; ++i) {
-        float cx = 256 + (float(i) - 3) * 68;
-        float r = ry * (i % 2 ? 0.62f : 1.0f);
-        float thickness = i == 3 ? 0 : (i % 2 ? 4.0f : 8.0f);
-        maskEllipse(m, cx, cy, r * wideSqueeze, r, thickness, i == 3 ? 0.9f : 1.0f);
-        if (i == 3) maskEllipse(m, cx, cy, r * 0.55f * wideSqueeze, r * 0.55f, 0, -0.9f);
+        float cx = 256 + (float(i) - 7) * 30;
+        float r = i % 2 ? 6.0f : 9.0f;
+        maskEllipse(m, cx, 226, r * wideSqueeze * 2, r, 2.5f, i == 7 ? 1.0f : 0.8f);
     }
-    for (float& v : m.value) v = v < 0 ? 0 : v;
-    maskRect(m, 24, 218, 488, 220, 0.7f);
-    maskRect(m, 24, 58, 488, 59.5f, 0.4f);
-    TextStyle small = style("DejaVuSans.ttf", 18, wideSqueeze, 6);
-    maskText(m, small, "o  o  o  o  o  o  o  o  o  o  o  o  o  o  o", 256, 244, Align::centre, 0.6f);
+    maskRect(m, 24, 240, 488, 242, 0.55f);
+    maskRect(m, 24, 16, 488, 17.5f, 0.3f);
     addGlowing(c, m, {0.85f, 0.85f, 0.85f}, 3, 0.3f);
     return c;
 }
@@ -183,8 +183,8 @@ Canvas particleWord() {
     }
     TextStyle small = style("DejaVuSans.ttf", 17, mediumSqueeze, 4);
     maskText(m, small, "of the stream", mediumLeft + 14, 246, Align::left, 0.75f);
-    TextStyle mono = style("DejaVuSansMono.ttf", 14, mediumSqueeze);
-    maskText(m, mono, "50 particles \xC2\xB7 100 apart \xC2\xB7 500 per second", mediumRight - 6, 30, Align::right, 0.6f);
+    TextStyle quiet = style("DejaVuSans.ttf", 16, mediumSqueeze, 3);
+    maskText(m, quiet, "everything flows one way", mediumRight - 6, 30, Align::right, 0.6f);
     maskRect(m, mediumRight - 200, 38, mediumRight - 6, 39.5f, 0.5f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
@@ -205,28 +205,18 @@ Canvas greetings() {
     // the middle of the picture stays free for the tumbling rings
     maskText(m, head, "greetings", 256, 58, Align::centre);
     maskRect(m, 176, 70, 336, 71.5f, 0.6f);
-    TextStyle line = style("DejaVuSans.ttf", 24, squareSqueeze, 0.5f);
-    maskText(m, line, "to everyone who makes demos", 256, 194, Align::centre, 0.95f);
-    maskText(m, line, "and to everyone who watches them", 256, 220, Align::centre, 0.95f);
-    TextStyle small = style("DejaVuSans.ttf", 14, squareSqueeze, 2);
-    maskText(m, small, "coders \xC2\xB7 musicians \xC2\xB7 artists \xC2\xB7 organisers \xC2\xB7 viewers", 256, 244, Align::centre, 0.8f);
+    TextStyle line = style("DejaVuSans.ttf", 22, squareSqueeze, 0.5f);
+    maskText(m, line, "to every coder, musician and artist", 256, 194, Align::centre, 0.95f);
+    maskText(m, line, "and every organiser of a party", 256, 218, Align::centre, 0.95f);
+    TextStyle small = style("DejaVuSans-Bold.ttf", 16, squareSqueeze, 2);
+    maskText(m, small, "and to you, in the dark, watching", 256, 244, Align::centre, 0.85f);
     addGlowing(c, m, white, 3, 0.45f);
     return c;
 }
 
 Canvas ever() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the word repeated small behind, fading out towards the edges
-    Mask back = makeMask(pictureWidth, pictureHeight);
-    TextStyle small = style("DejaVuSans.ttf", 18, squareSqueeze, 5);
-    for (int row = 0; row < 4; ++row) {
-        float y = 150 + float(row) * 26;
-        float fade = 0.3f * std::exp(-std::pow((y - 200) / 60.0f, 2.0f));
-        std::string text;
-        for (int k = 0; k < 12; ++k) text += "ever ";
-        maskText(back, small, text, row % 2 ? 246.0f : 266.0f, y, Align::centre, fade);
-    }
-    addMask(c, back, white);
+    // one word, low in the frame, below the body
     Mask word = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-Bold.ttf", 120, squareSqueeze, -3);
     maskText(word, big, "ever", 256, 236, Align::centre);
@@ -263,17 +253,12 @@ Canvas forget() {
 
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // a bar with the word knocked out of it, and the word again upside down beneath
-    Mask bar = makeMask(pictureWidth, pictureHeight);
+    // the word, and the word again upside down above it, fading, as in a dark floor
     const float top = 164, bottom = 240;
-    maskRect(bar, 40, top, 472, bottom);
     Mask word = makeMask(pictureWidth, pictureHeight);
     TextStyle big = style("DejaVuSans-Bold.ttf", 84, squareSqueeze, 2);
     maskText(word, big, "invert", 256, bottom - 10, Align::centre);
-    Mask knock = word;
-    invertMask(knock);
-    multiplyMask(bar, knock);
-    addMask(c, bar, {0.32f, 0.32f, 0.32f});
+    addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
     for (int y = 0; y < int(top); ++y) {
         int from = int(2 * top) - y;  // mirror about the bar's upper edge
@@ -283,7 +268,7 @@ Canvas invert() {
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
         }
     }
-    addMask(c, mirrored, {0.9f, 0.9f, 0.9f});
+    addMask(c, mirrored, {0.45f, 0.43f, 0.4f});
     return c;
 }
 
@@ -315,8 +300,9 @@ ContentPicture buildPicture(const std::string& entry) {
                                    {"forget.pcx", forget},   {"invert.pcx", invert},   {"outside.pcx", outside}};
     for (const Maker& maker : makers)
         if (entry == maker.entry) return {entry, maker.make()};
-    std::fprintf(stderr, "qcontent: no picture is called %s\n", entry.c_str());
-    std::exit(1);
+    // only the library's own names are asked for
+    assert(false && "no picture has that name");
+    return {entry, makeCanvas(pictureWidth, pictureHeight)};
 }
 
 std::vector<ContentPicture> buildPictures() {
@@ -325,3 +311,5 @@ std::vector<ContentPicture> buildPictures() {
         if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".pcx") == 0) pictures.push_back(buildPicture(entry));
     return pictures;
 }
+
+}  // namespace content

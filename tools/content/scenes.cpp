@@ -7,11 +7,14 @@
 // shines from (x, y, z) relative to the viewer: from behind the viewer when z is positive. Scenes lit
 // by their file lights in such parts carry lights meant as eye-space positions (above and behind
 // the viewer); part 8, which never resets the matrix, sees its lights near their world positions.
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "tools/content/content.h"
+
+namespace content {
 
 namespace {
 
@@ -25,6 +28,14 @@ ContentMaterial material(const char* name, uint8_t r, uint8_t g, uint8_t b, uint
     m.specular = {100, 100, 100};
     m.shading = shading;
     m.wire = wire;
+    return m;
+}
+
+// A file material the parts never restyle: drawn opaque, lit, without highlights. The darks of
+// every part come from these.
+ContentMaterial matte(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    ContentMaterial m = material(name, r, g, b);
+    m.specular = {0, 0, 0};
     return m;
 }
 
@@ -57,50 +68,6 @@ struct Random {
     float range(float lo, float hi) { return lo + (hi - lo) * next(); }
 };
 
-// A wire lattice tower: four corner posts and cross bracing, for meshes only ever drawn as lines.
-void addLatticeTower(ContentMesh& mesh, Point base, float width, float height, int storeys) {
-    float h = width / 2;
-    Point corner[4] = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
-    for (auto& c : corner) addLine(mesh, base + c, base + c + Point{0, height, 0});
-    for (int s = 0; s <= storeys; ++s) {
-        float y = height * float(s) / float(storeys);
-        std::vector<Point> ring;
-        for (auto& c : corner) ring.push_back(base + c + Point{0, y, 0});
-        addPolyline(mesh, ring, true);
-        if (s < storeys) {
-            float y1 = height * float(s + 1) / float(storeys);
-            for (int k = 0; k < 4; ++k) {
-                Point a = corner[k], b = corner[(k + 1) % 4];
-                addLine(mesh, base + a + Point{0, y, 0}, base + b + Point{0, y1, 0});
-            }
-        }
-    }
-}
-
-// A wire sphere of latitude and longitude circles.
-void addWireGlobe(ContentMesh& mesh, Point centre, float radius, int latitudes, int longitudes, int steps) {
-    for (int j = 1; j < latitudes; ++j) {
-        float phi = pi * float(j) / float(latitudes);
-        std::vector<Point> ring;
-        for (int i = 0; i < steps; ++i) {
-            float a = 2 * pi * float(i) / float(steps);
-            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), -radius * std::cos(phi),
-                                          radius * std::sin(phi) * std::sin(a)});
-        }
-        addPolyline(mesh, ring, true);
-    }
-    for (int i = 0; i < longitudes; ++i) {
-        float a = pi * float(i) / float(longitudes);
-        std::vector<Point> ring;
-        for (int j = 0; j < steps; ++j) {
-            float phi = 2 * pi * float(j) / float(steps);
-            ring.push_back(centre + Point{radius * std::sin(phi) * std::cos(a), radius * std::cos(phi),
-                                          radius * std::sin(phi) * std::sin(a)});
-        }
-        addPolyline(mesh, ring, true);
-    }
-}
-
 std::vector<Point> circle(Point centre, float radius, int steps, int plane = 1) {
     std::vector<Point> ring;
     for (int i = 0; i < steps; ++i) {
@@ -112,20 +79,33 @@ std::vector<Point> circle(Point centre, float radius, int steps, int plane = 1) 
 }
 
 // ---- test.3ds: part 1 -------------------------------------------------------------------------
-// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a sculpture at the
-// origin. Mesh 3 never shows. Meshes 4 to 23 appear one per beat, twenty beats: an avenue of
-// pillars into the white fog, near to far, left and right in turn. The camera's height swings by
-// 80 either way, so the avenue is read from below and from above. The overlay takes the colour of
-// the last mesh drawn: the sculpture ends in white wire, and the pillars alternate green solids and
-// white lattices, so the title flashes between white and green on the beat.
+// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a ring of black
+// stones, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
+// twenty beats: an avenue of glass pillars into the white fog, near to far, left and right in
+// turn. The camera's height swings by 80 either way, so the avenue is read from below and from
+// above. Everything but the stones is "GREEN FLAT", lime glass, and the overlay takes the colour
+// of the last mesh drawn: the title is lime throughout, never white, so where it lies over the
+// pale crystal it stays short of pure white. (The part draws "WHITE WIRE" unlit in pure white;
+// nothing here wears it.)
 ContentScene testScene() {
     ContentScene s;
     s.entry = "test.3ds";
     s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
-                   material("WHITE WIRE", 255, 255, 255, 1, true)};
+                   material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12)};
     {
-        ContentMesh& cage = addMesh(s, "cage", "BLACK WIRE");
-        addWireGlobe(cage, {0, 50, 0}, 210, 10, 10, 48);
+        // A ring of black standing stones about the turning axis, just inside the eye's radius
+        // (250): as the ring turns, a stone sweeps past 15 to 40 units in front of the eye every
+        // three seconds, near enough that the white fog cannot pale it, and the title, which lies
+        // over the middle, reads against its black.
+        ContentMesh& stones = addMesh(s, "stones", "BASALT");
+        for (int k = 0; k < 10; ++k) {
+            float a = 2 * pi * (float(k) + 0.5f) / 10;
+            size_t first = stones.positions.size();
+            float h = 260 + 90 * float(k % 3);
+            addBevelledBox(stones, {-30, -260, -8}, {30, -260 + h, 8}, 6);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {222 * std::cos(a), 0, 222 * std::sin(a)});
+        }
     }
     {
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
@@ -134,15 +114,13 @@ ContentScene testScene() {
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
-        ContentMesh& orbit = addMesh(s, "orbit", "WHITE WIRE");
-        for (int k = 0; k < 3; ++k) {
-            std::vector<Point> ring = circle({0, 0, 0}, 260 + 18.0f * float(k), 96);
-            for (Point& p : ring) {
-                // tilted rings, each turned a little further
-                float tilt = 0.35f + 0.22f * float(k);
-                p = {p.x, p.z * std::sin(tilt) + 50, p.z * std::cos(tilt)};
-            }
-            addPolyline(orbit, ring, true);
+        ContentMesh& orbit = addMesh(s, "orbit", "GREEN FLAT");
+        for (int k = 0; k < 2; ++k) {
+            // thin glass rings, tilted, each turned a little further
+            size_t first = orbit.positions.size();
+            addTorus(orbit, {0, 0, 0}, 165 + 18.0f * float(k), 2.5f, 40, 3, 1, false);
+            rotateVerticesX(orbit, first, 0.35f + 0.3f * float(k));
+            translateVertices(orbit, first, {0, 50, 0});
         }
     }
     {
@@ -158,18 +136,21 @@ ContentScene testScene() {
         float height = 300 + 45.0f * float((pair * 3) % 4);
         char name[16];
         std::snprintf(name, sizeof name, "pillar%02d", i);
-        bool solid = i % 2 == 0;
-        ContentMesh& m = addMesh(s, name, solid ? "GREEN FLAT" : "WHITE WIRE");
-        if (solid) {
+        ContentMesh& m = addMesh(s, name, "GREEN FLAT");
+        if (i % 2 == 0) {
             addBevelledBox(m, {x - 30, ground, z - 30}, {x + 30, ground + height, z + 30}, 11);
             addPolyhedron(m, {x, ground + height + 46, z}, 30, 1);
         } else {
-            addLatticeTower(m, {x, ground, z}, 56, height + 60, 7);
+            // a slimmer column of stacked glass drums
+            for (int k = 0; k < 3; ++k) {
+                float y0 = ground + float(k) * (height + 60) / 3;
+                addBox(m, {x - 20, y0, z - 20}, {x + 20, y0 + (height + 60) / 3 - 16, z + 20});
+            }
         }
     }
     addLight(s, "key", 0, 160, 260, 255, 250, 235);
     addLight(s, "rim", -320, 40, 120, 255, 170, 110);
-    addCamera(s, "camera", {0, 0, 330}, {0, 40, 0});
+    addCamera(s, "camera", {0, 0, 250}, {0, 40, 0});
     return s;
 }
 
@@ -182,17 +163,33 @@ ContentScene testScene() {
 ContentScene stilScene() {
     ContentScene s;
     s.entry = "stil.3ds";
-    s.materials = {material("ORANGE FLAT", 255, 125, 0)};
+    s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, {0, 0, 0}, 46, 22, 30, true);
+    addSphere(body, {0, 0, 0}, 40, 26, 36, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 46, 22, 30, true);
+    addSphere(shape, {0, 0, 0}, 40, 26, 36, true);
+    {
+        // A dark red disc behind the body, framed by the rust: the body hangs in front of a dark
+        // sun (the body's blend adds a share of what lies behind it), and the credits below it
+        // read on the dark. The disc switches depth testing back on
+        // for what follows, so the body also hides its own far side.
+        ContentMesh& wall = addMesh(s, "wall", "NIGHT");
+        addLathe(wall, {0, 0, 0}, Profile{{0, 900}, {0, 0}}, 40, Facing::outside, false);
+        rotateVerticesX(wall, 0, pi / 2);
+        translateVertices(wall, 0, {0, 55, -520});
+    }
+    {
+        // the rim of the opening, last: the pictures are tinted by its pale warm colour
+        ContentMesh& rim = addMesh(s, "rim", "EMBER");
+        addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
+    }
     // With depth testing off, the inner sides of far lobes show through; their normals point away
     // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
     // position), so a light behind the body lights those sides in red instead of leaving them black.
-    addLight(s, "eye", 0, 30, 250, 255, 255, 255);
+    addLight(s, "eye", 0, 30, 250, 255, 245, 235);
     addLight(s, "behind", 0, 60, -300, 255, 50, 30);
-    addCamera(s, "camera", {0, 30, 250}, {0, 0, 0});
+    // the body above the middle, so the credits below it lie over the black wall
+    addCamera(s, "camera", {0, -30, 250}, {0, -95, 0});
     return s;
 }
 
@@ -225,10 +222,21 @@ std::vector<Point> pointedArch(float x0, float x1, float spring, float apex, flo
 ContentScene rumScene() {
     ContentScene s;
     s.entry = "rum.3ds";
-    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true)};
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true),
+                   matte("HALL STONE", 30, 18, 16)};
     const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
     const int bays = 16;
     const float bay = 90, zStart = 220;
+    {
+        // A black floor and a black far wall, just behind the lines: the grid of joints and the
+        // arches read bright on black below, dark on the rust vault above.
+        ContentMesh& stone = addMesh(s, "stone", "HALL STONE");
+        float z1 = zStart - bay * bays;
+        addFacingQuad(stone, {-halfWidth - 90, floorY - 2, zStart + 200}, {halfWidth + 90, floorY - 2, zStart + 200},
+                      {halfWidth + 90, floorY - 2, z1}, {-halfWidth - 90, floorY - 2, z1}, {0, 1, 0});
+        addFacingQuad(stone, {-halfWidth, floorY, z1 - 4}, {halfWidth, floorY, z1 - 4}, {halfWidth, spring + 40, z1 - 4},
+                      {-halfWidth, spring + 40, z1 - 4}, {0, 0, 1});
+    }
     {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
@@ -313,128 +321,102 @@ ContentScene rumScene() {
 }
 
 // ---- rum2.3ds: parts 4 and 12 -------------------------------------------------------------------
-// Meshes 0 to 5 stand still; 6 and up fly about the origin on sines of 500, 400 and 700, so their
-// file centres sit near the origin. The eye sways near the origin at heights 20 to 150, first
-// looking down the hall, then (cuts at 46 s and 52 s, and all of part 12) down at (40, 40, -10): a
-// floor rose and an altar are centred there. Lines: the floor in bright grey, the hall in dark;
-// the flying bodies are lit blue solids drawn additively, and the last of them tints the strips.
+// A swarm of glowing bodies in a deep shaft, seen from its rim. Meshes 0 to 5 stand still; 6 and up
+// fly on sines of 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the
+// shaft's axis at heights 20 to 150 and always looks down: at first at the file's target, far down
+// and ahead, then (cuts at 46 s and 52 s, and all of part 12) at (40, 40, -10), close below it. The
+// flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 550
+// to 1 900 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a file
+// material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow against
+// it; rings of additive grey lines down the walls give the depth, and the rust sky shows only past
+// the rim. The last mesh is a flyer, so the strips take its pale blue.
 ContentScene rum2Scene() {
     ContentScene s;
     s.entry = "rum2.3ds";
-    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("BLUE FLAT", 100, 140, 200),
-                   material("WHITE WIRE", 155, 155, 155, 1, true)};
-    const Point rose{40, 0, -10};
+    ContentMaterial stone = material("SHAFT STONE", 96, 52, 40);
+    stone.specular = {0, 0, 0};
+    ContentMaterial blue = material("BLUE FLAT", 100, 140, 200);
+    blue.specular = {0, 0, 0};
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), blue, material("WHITE WIRE", 155, 155, 155, 1, true),
+                   stone};
+    const float rim = 40, bottom = -2300;
+    const float radiusX = 1350, radiusZ = 1550;  // holds the paths' 500 and 700 about places 600 apart
+    auto wallPoint = [&](float a, float y, float inset) {
+        return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
+    };
     {
-        ContentMesh& floor = addMesh(s, "rose", "GREEN FLAT");
-        for (int k = 1; k <= 7; ++k) addPolyline(floor, circle(rose, 34.0f * float(k), 12 + 8 * k), true);
+        // the walls, seen from inside, in courses of stone that narrow a little as they go down
+        ContentMesh& walls = addMesh(s, "walls", "SHAFT STONE");
+        Profile p;
+        for (int k = 0; k <= 12; ++k) {
+            float y = rim + (bottom - rim) * float(k) / 12;
+            p.radius.push_back(1.0f - 0.06f * float(k) / 12 - (k % 2 ? 0.012f : 0.0f));
+            p.height.push_back(y);
+        }
+        addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
+        for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        // the ground around the mouth, out to where the sky begins
+        ContentMesh& ground = addMesh(s, "ground", "SHAFT STONE");
+        Profile p{{3.2f, 1.0f}, {rim, rim}};
+        addLathe(ground, {0, 0, 0}, p, 28, Facing::outside, false);
+        for (Point& q : ground.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        ContentMesh& floor = addMesh(s, "floor", "SHAFT STONE");
+        Profile p{{0.0f, 0.94f}, {bottom, bottom}};
+        addLathe(floor, {0, 0, 0}, p, 28, Facing::outside, false);
+        for (Point& q : floor.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+    }
+    {
+        // rings of light down the walls, closer together with depth
+        ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
+        float y = rim - 60;
+        for (int k = 0; k < 14; ++k) {
+            std::vector<Point> ring;
+            float inset = 30 + 8.0f * float(k);
+            for (int i = 0; i < 64; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 64, y, inset));
+            addPolyline(rings, ring, true);
+            y -= 190 - 9.0f * float(k);
+        }
+    }
+    {
+        // ribs down the walls, from the rim to the floor
+        ContentMesh& ribs = addMesh(s, "ribs", "GREEN FLAT");
         for (int i = 0; i < 24; ++i) {
-            float a = 2 * pi * float(i) / 24;
-            float r0 = i % 2 ? 68.0f : 34.0f;
-            addLine(floor, rose + Point{r0 * std::cos(a), 0, r0 * std::sin(a)},
-                    rose + Point{238 * std::cos(a), 0, 238 * std::sin(a)});
-        }
-        // a star of pointed petals inside the rings
-        std::vector<Point> star;
-        for (int i = 0; i < 16; ++i) {
-            float a = 2 * pi * float(i) / 16;
-            float r = i % 2 ? 60.0f : 150.0f;
-            star.push_back(rose + Point{r * std::cos(a), 0, r * std::sin(a)});
-        }
-        addPolyline(floor, star, true);
-    }
-    {
-        ContentMesh& grid = addMesh(s, "paving", "GREEN FLAT");
-        for (int i = -8; i <= 8; ++i) {
-            if (std::abs(i) < 4) {
-                // leave the rose clear
-                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, -260});
-                addLine(grid, {40 + 60.0f * float(i), 0, 240}, {40 + 60.0f * float(i), 0, 480});
-            } else {
-                addLine(grid, {40 + 60.0f * float(i), 0, -500}, {40 + 60.0f * float(i), 0, 480});
-            }
-        }
-        for (int j = -8; j <= 8; ++j) {
-            float z = -10 + 60.0f * float(j);
-            if (std::abs(j) < 4) {
-                addLine(grid, {-460, 0, z}, {-220, 0, z});
-                addLine(grid, {300, 0, z}, {540, 0, z});
-            } else {
-                addLine(grid, {-460, 0, z}, {540, 0, z});
-            }
+            float a = 2 * pi * (float(i) + 0.5f) / 24;
+            addLine(ribs, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
         }
     }
     {
-        // a ring of columns with arches between them
-        ContentMesh& colonnade = addMesh(s, "colonnade", "WHITE WIRE");
-        const int columns = 16;
-        for (int i = 0; i < columns; ++i) {
-            float a = 2 * pi * float(i) / float(columns);
-            Point base = rose + Point{330 * std::cos(a), 0, 330 * std::sin(a)};
-            for (int k = 0; k < 4; ++k) {
-                float b = 2 * pi * float(k) / 4;
-                Point off{12 * std::cos(b), 0, 12 * std::sin(b)};
-                addLine(colonnade, base + off, base + off + Point{0, 260, 0});
-            }
-            addPolyline(colonnade, circle(base + Point{0, 260, 0}, 20, 8), true);
-            float a1 = 2 * pi * float(i + 1) / float(columns);
-            Point next = rose + Point{330 * std::cos(a1), 0, 330 * std::sin(a1)};
-            std::vector<Point> arch;
-            for (int k = 0; k <= 10; ++k) {
-                float t = float(k) / 10;
-                Point p = base + (next - base) * t;
-                p.y = 260 + 60 * std::sin(pi * t);
-                arch.push_back(p);
-            }
-            addPolyline(colonnade, arch, false);
-        }
+        // a darkening grate across part of the mouth, in front of the sky
+        ContentMesh& grate = addMesh(s, "grate", "WHITE WIRE");
+        for (int i = -3; i <= 3; ++i) addLine(grate, {-radiusX * 1.6f, rim + 4, 260.0f * float(i)}, {radiusX * 1.6f, rim + 4, 260.0f * float(i)});
     }
-    {
-        // the dome over the colonnade: meridians and rings
-        ContentMesh& dome = addMesh(s, "dome", "WHITE WIRE");
-        for (int k = 1; k <= 5; ++k) {
-            float phi = 0.5f * pi * float(k) / 6;
-            addPolyline(dome, circle(rose + Point{0, 320 + 300 * std::sin(phi), 0}, 330 * std::cos(phi), 32), true);
-        }
-        for (int i = 0; i < 16; ++i) {
-            float a = 2 * pi * float(i) / 16;
-            std::vector<Point> meridian;
-            for (int k = 0; k <= 8; ++k) {
-                float phi = 0.5f * pi * float(k) / 9;
-                float r = 330 * std::cos(phi);
-                meridian.push_back(rose + Point{r * std::cos(a), 320 + 300 * std::sin(phi), r * std::sin(a)});
-            }
-            addPolyline(dome, meridian, false);
-        }
-    }
-    {
-        ContentMesh& altar = addMesh(s, "altar", "BLUE FLAT");
-        Profile p{{46, 46, 30, 30, 40, 40, 0}, {0, 8, 14, 26, 30, 36, 36}};
-        addLathe(altar, rose, p, 12, Facing::outside, false);
-    }
-    {
-        ContentMesh& ring = addMesh(s, "halo", "GREEN FLAT");
-        addPolyline(ring, circle(rose + Point{0, 40, 0}, 56, 32), true);
-        addPolyline(ring, circle(rose + Point{0, 44, 0}, 64, 32), true);
-    }
-    // the flying bodies: centred near the origin, where their sine paths are centred
+    // The flyers: their places a cloud 1 000 below the rim. At any moment the flight's sines put
+    // the flyers, each a radian further along them, on one ellipse that now and then flattens to
+    // a line; places spread wider than the ellipse turn it into a swarm that never lines up, and
+    // keep the first frame (drawn before any flight) from showing one clump.
     Random random{29};
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < 60; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "flyer%02d", i);
         ContentMesh& m = addMesh(s, name, "BLUE FLAT");
-        Point c{random.range(-40, 40), 140 + random.range(-30, 30), random.range(-40, 40)};
-        float size = 14 + 8 * random.next();
-        switch (i % 4) {
-            case 0: addPolyhedron(m, c, size * 1.3f, 1); break;
+        Point c{random.range(-600, 600), -1000 + random.range(-180, 180), random.range(-600, 600)};
+        float size = 110 + 40 * random.next();
+        switch (i % 3) {
+            case 0: addPolyhedron(m, c, size * 1.15f, 1); break;
             case 1: addPolyhedron(m, c, size, 2); break;
-            case 2: addTorus(m, c, size, size * 0.35f, 12, 5, i % 3, false); break;
-            default: addPolyhedron(m, c, size * 1.2f, 0); break;
+            default: addPolyhedron(m, c, size * 1.1f, 0); break;
         }
     }
-    // dim: the bodies are added to the frame, and they pass close to the eye
-    addLight(s, "eye", 0, 60, 0, 120, 120, 130);
-    addLight(s, "fill", 0, 220, 160, 40, 60, 90);
-    addCamera(s, "camera", {0, 60, 0}, {20, 90, -400});
+    // The first pass of these parts places the lights in eye space (see the top): both shine from
+    // above the viewer, neutral so the flyers keep their blue, and dim, so that three flyers
+    // added over one another still fall short of white.
+    addLight(s, "eye", 0, 60, 0, 80, 80, 80);
+    addLight(s, "fill", 0, 400, 200, 20, 20, 20);
+    addCamera(s, "camera", {0, 150, 0}, {0, -900, -520});
     return s;
 }
 
@@ -505,7 +487,7 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   material("ORANGE FLAT", 205, 125, 5)};
+                   material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     {
         ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
         addGear(m, -120, 620, 680, 30, 50, 540);
@@ -551,11 +533,22 @@ ContentScene machineScene() {
             addLine(m, {760 * std::cos(a), 760 * std::sin(a), -220}, {860 * std::cos(a), 860 * std::sin(a), -220});
         }
     }
-    // built at a comfortable size, then grown to fill the view from 1 000 units away
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.6f, 1.6f, 1.6f});
-    addLight(s, "eye", 1220, 200, 700, 255, 255, 255);
-    addLight(s, "side", 1220, -300, 400, 255, 190, 120);
-    addCamera(s, "camera", {1220, 200, 700}, {150, 0, 0});
+    {
+        // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
+        // black, and the rust is left as a rim around it.
+        ContentMesh& m = addMesh(s, "disc", "NIGHT");
+        Profile p{{0, 1000}, {-280, -280}};
+        addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
+        rotateVerticesX(m, 0, pi / 2);
+    }
+    // the still frame last: the picture takes its grey-blue
+    std::swap(s.meshes[5], s.meshes[6]);
+    // built at a comfortable size, then grown so that the whole machine fits the view from
+    // 1 000 units away, over the picture's upper right
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.05f, 1.05f, 1.05f});
+    addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
+    addLight(s, "side", 1220, -300, 400, 255, 170, 100);
+    addCamera(s, "camera", {1220, 150, 900}, {-230, -200, 0});
     return s;
 }
 
@@ -568,7 +561,20 @@ ContentScene machineScene() {
 ContentScene orbitScene() {
     ContentScene s;
     s.entry = "3d.3ds";
-    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
+                   matte("MONOLITH", 14, 10, 10)};
+    {
+        // black monoliths on a ring inside the orbit: the eye passes each at 120 to 200 units,
+        // near enough that the rust fog leaves it black, and they stand off the fogged gates
+        ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
+        for (int k = 0; k < 9; ++k) {
+            float a = 2 * pi * float(k) / 9 + 0.3f;
+            size_t first = stones.positions.size();
+            addBevelledBox(stones, {-40, -420, -14}, {40, 260 + 60 * float(k % 2), 14}, 8);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {440 * std::cos(a), 0, 440 * std::sin(a)});
+        }
+    }
     {
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 7; ++k) {
@@ -608,15 +614,20 @@ ContentScene armillaryScene() {
     ContentScene s;
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
-                   material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5)};
+                   material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
+                   matte("SHELL", 34, 20, 18)};
     const char* materials[6] = {"RED FLAT", "BLUE FLAT", "ORANGE FLAT", "RED FLAT", "BLUE FLAT", "GREEN FLAT"};
     for (int i = 0; i < 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
-        ContentMesh& m = addMesh(s, name, materials[i]);
+        ContentMesh& m = addMesh(s, name, i == 0 ? "SHELL" : materials[i]);
         float r = 42 + 27.0f * float(i);
         if (i == 0) {
+            // The quietest band carries the room: a black faceted shell around everything, seen
+            // from inside (the camera swings 200 to 360 from the middle), and a black core. Pushed
+            // out by the quiet band, the whole room shifts a little.
             addPolyhedron(m, {0, 0, 0}, 38, 2);
+            addLathe(m, {0, 0, 0}, Profile{{0, 700, 700, 0}, {-700, -350, 350, 700}}, 12, Facing::inside, false);
         } else {
             addTorus(m, {0, 0, 0}, r, 6 + 0.8f * float(i), 24, 4, 1, false);
             // a second, crossing ring on the outer bands
@@ -630,8 +641,9 @@ ContentScene armillaryScene() {
         rotateVerticesX(m, 0, 0.45f * float(i));
         rotateVerticesZ(m, 0, 0.3f * float(i));
     }
-    addLight(s, "key", 60, 120, 200, 255, 255, 255);
-    addLight(s, "rim", -200, -60, 40, 255, 180, 120);
+    // the rings are added to the frame: moderate lights keep two overlapping rings from white
+    addLight(s, "key", 60, 120, 200, 150, 145, 140);
+    addLight(s, "rim", -200, -60, 40, 170, 110, 75);
     addCamera(s, "camera", {0, 200, 300}, {0, 0, 0});
     return s;
 }
@@ -658,7 +670,8 @@ ContentScene cityScene() {
     ContentScene s;
     s.entry = "5d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
-                   material("ORANGE FLAT", 205, 125, 5)};
+                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 150, 80, 66),
+                   matte("FAR HAZE", 178, 104, 86)};
     const int frames = 752;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -704,6 +717,30 @@ ContentScene cityScene() {
         addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
     }
     {
+        // Black ground under the streets, out to the horizon: the street lines read on it and
+        // the towers stand on something.
+        ContentMesh& ground = addMesh(s, "ground", "ASPHALT");
+        addFacingQuad(ground, {-3200, -2, -3200}, {3200, -2, -3200}, {3200, -2, 3200}, {-3200, -2, 3200}, {0, 1, 0});
+    }
+    {
+        // Two rings of distant towers, paler with distance, as haze would make them (the part
+        // draws without fog): the city's edge and the horizon beyond it.
+        Random far{17};
+        ContentMesh& nearRing = addMesh(s, "outskirts", "HAZE");
+        ContentMesh& farRing = addMesh(s, "skyline", "FAR HAZE");
+        for (int ring = 0; ring < 2; ++ring) {
+            ContentMesh& m = ring ? farRing : nearRing;
+            float radius = ring ? 2700.0f : 1500.0f;
+            int count = ring ? 30 : 24;
+            for (int k = 0; k < count; ++k) {
+                float a = 2 * pi * (float(k) + far.next() * 0.6f) / float(count);
+                float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(120, 420) * (ring ? 1.8f : 1.0f);
+                float x = radius * std::cos(a), z = radius * 0.85f * std::sin(a);
+                addPrism(m, {x - w, z - w, x + w, z - w, x + w, z + w, x - w, z + w}, 0, h, Facing::outside, false);
+            }
+        }
+    }
+    {
         // the flight's own line, a bright wire ribbon under the path
         ContentMesh& trail = addMesh(s, "trail", "GREEN FLAT");
         std::vector<Point> left, right;
@@ -746,7 +783,7 @@ ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
     s.materials = {material("ORANGE FLAT", 205, 125, 5), material("GREEN FLAT", 45, 135, 95),
-                   material("BLACK WIRE", 45, 135, 95)};
+                   material("BLACK WIRE", 45, 135, 95), matte("VOID", 12, 9, 9)};
     const Point centre{0, 0, -300};
     {
         // a sunburst of slats behind the body, facing the viewer
@@ -764,11 +801,11 @@ ContentScene plasmaScene() {
         addTorus(ring, centre, 300, 10, 40, 4, 2, false);
     }
     {
-        ContentMesh& ring = addMesh(s, "tilted ring", "GREEN FLAT");
-        size_t first = ring.positions.size();
-        addTorus(ring, {0, 0, 0}, 360, 8, 40, 4, 1, false);
-        rotateVerticesX(ring, first, 1.2f);
-        translateVertices(ring, first, centre);
+        // a black disc behind the sunburst, so the slats glow on black and the body stands clear
+        ContentMesh& disc = addMesh(s, "void", "VOID");
+        addLathe(disc, {0, 0, 0}, Profile{{0, 1400}, {0, 0}}, 40, Facing::outside, false);
+        rotateVerticesX(disc, 0, pi / 2);
+        translateVertices(disc, 0, {0, 0, -800});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 180, 20, 28, true);
@@ -798,7 +835,7 @@ ContentScene plasmaScene() {
 ContentScene fogScene() {
     ContentScene s;
     s.entry = "7d.3ds";
-    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135)};
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8)};
     {
         ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
         Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
@@ -808,7 +845,7 @@ ContentScene fogScene() {
     }
     {
         ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
-        Profile p{{66, 62, 44, 0}, {8, 70, 150, 190}};
+        Profile p{{66, 62, 44, 0}, {8, 60, 115, 140}};
         addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
         Profile cap{{0, 66}, {8, 8}};
         addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
@@ -831,6 +868,18 @@ ContentScene fogScene() {
         }
     }
     {
+        // Black posts close either side of the eye's ellipse (140 by 200): each passes within
+        // 20 to 45 units, where the dense fog cannot reach it, a dark beat against the pale stone.
+        ContentMesh& posts = addMesh(s, "posts", "BASALT");
+        for (int k = 0; k < 16; ++k) {
+            float a = 2 * pi * (float(k) + 0.25f) / 16;
+            float out = k % 2 ? 1.22f : 0.8f;
+            size_t first = posts.positions.size();
+            addBevelledBox(posts, {-9, -85, -9}, {9, 150 + 30 * float(k % 3), 9}, 3);
+            translateVertices(posts, first, {140 * out * std::sin(a), 0, 200 * out * std::cos(a)});
+        }
+    }
+    {
         ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
         Random random{10};
         for (int k = 0; k < 18; ++k) {
@@ -842,7 +891,7 @@ ContentScene fogScene() {
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);
     addLight(s, "low", -120, -60, 40, 255, 150, 90);
-    addCamera(s, "camera", {0, 30, 200}, {0, 0, 0});
+    addCamera(s, "camera", {0, 30, 200}, {0, 20, 0});
     return s;
 }
 
@@ -854,8 +903,8 @@ ContentScene fogScene() {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), material("DEEP TILE", 120, 45, 40),
-                   material("LIGHT RING", 255, 235, 210, 1, true)};
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14),
+                   material("LIGHT RING", 255, 190, 120, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -866,12 +915,21 @@ ContentScene tunnelScene() {
     std::vector<Point> centreline;
     for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
     {
-        // a checkerboard of two materials: the part restyles one, the other keeps its dark file
-        // colour, so the walls read as tiles running past
+        // Two materials: the part restyles one, the other keeps its dark file colour, so the walls
+        // read as light and dark panels running past. The pattern changes every twelve rings, in
+        // sections of tiles, of stripes along the flight and of bands across it: the flight
+        // passes from one to the next every four seconds.
+        auto light = [](size_t i, int k) {
+            switch ((i / 12) % 3) {
+                case 0: return (int(i) + k) % 2 == 0;
+                case 1: return k % 3 == 0;
+                default: return i % 3 == 0;
+            }
+        };
         ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        addTube(tube, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 0; });
+        addTube(tube, centreline, 70, 12, true, Facing::inside, light);
         ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
-        addTube(dark, centreline, 70, 12, true, Facing::inside, [](size_t i, int k) { return (int(i) + k) % 2 == 1; });
+        addTube(dark, centreline, 70, 12, true, Facing::inside, [&](size_t i, int k) { return !light(i, k); });
     }
     {
         ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
@@ -888,8 +946,8 @@ ContentScene tunnelScene() {
             addPolyline(rings, ring, true);
         }
     }
-    addLight(s, "head", 0, 40, 80, 255, 255, 255);
-    addLight(s, "warm", -60, -30, 20, 255, 150, 80);
+    addLight(s, "head", 0, 40, 80, 150, 146, 142);
+    addLight(s, "warm", -60, -30, 20, 160, 90, 50);
     ContentCamera& camera = addCamera(s, "camera", path(0), path(0.02f));
     addLoopKeys(camera.eyeKeys, frames, 18, path);
     addLoopKeys(camera.targetKeys, frames, 18, [&](float t) { return path(t + 0.025f); });
@@ -909,7 +967,7 @@ ContentScene tunnelScene() {
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    s.materials = {material("CORE", 200, 170, 150, 2), material("STEPS", 230, 120, 40, 1),
+    s.materials = {material("CORE", 150, 90, 70, 2), matte("STEPS", 26, 16, 14),
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -927,7 +985,7 @@ ContentScene towerScene() {
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = steps.positions.size();
-            addBox(steps, {60, y, -14}, {120, y + 8, 14});
+            addBox(steps, {60, y, -16}, {124, y + 10, 16});
             rotateVerticesY(steps, first, a);
         }
     }
@@ -950,6 +1008,23 @@ ContentScene towerScene() {
 
 }  // namespace
 
+ContentScene swarmIdentityScene() {
+    ContentScene s = rum2Scene();
+    int k = 0;
+    for (ContentMesh& mesh : s.meshes) {
+        if (mesh.material != "BLUE FLAT") continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "ID%02d", k);
+        // red and green a step of 12 % of blue apart in each; the scene's dim lights clip none
+        ContentMaterial m = material(name, uint8_t(6 + 19 * (k % 8)), uint8_t(6 + 19 * (k / 8)), 160);
+        m.specular = {0, 0, 0};
+        s.materials.push_back(m);
+        mesh.material = name;
+        ++k;
+    }
+    return s;
+}
+
 ContentScene buildScene(const std::string& entry) {
     struct Maker {
         const char* entry;
@@ -961,8 +1036,11 @@ ContentScene buildScene(const std::string& entry) {
                                    {"7d.3ds", fogScene},       {"8d.3ds", tunnelScene},      {"9d.3ds", towerScene}};
     for (const Maker& maker : makers)
         if (entry == maker.entry) return maker.make();
-    std::fprintf(stderr, "qcontent: no scene is called %s\n", entry.c_str());
-    std::exit(1);
+    // only the library's own names are asked for
+    assert(false && "no scene has that name");
+    ContentScene empty;
+    empty.entry = entry;
+    return empty;
 }
 
 std::vector<ContentScene> buildScenes() {
@@ -971,3 +1049,5 @@ std::vector<ContentScene> buildScenes() {
         if (entry.size() > 4 && entry.compare(entry.size() - 4, 4, ".3ds") == 0) scenes.push_back(buildScene(entry));
     return scenes;
 }
+
+}  // namespace content

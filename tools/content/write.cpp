@@ -2,6 +2,8 @@
 
 #include "tools/pcx/pcx_writer.h"
 
+namespace content {
+
 namespace {
 
 TdsPoint fileAxes(Point p) {
@@ -102,3 +104,5 @@ std::vector<LibraryEntry> contentEntries() {
     }
     return entries;
 }
+
+}  // namespace content

@@ -9,8 +9,12 @@
 #include "tools/png/png_file.h"
 #include "tools/tds/tds_writer.h"
 
+namespace content {
+
 TdsScene tdsScene(const ContentScene& scene);
 std::vector<uint8_t> pictureBytes(const ContentPicture& picture);
 PngImage pictureImage(const ContentPicture& picture);
 // Every entry, in library order.
 std::vector<LibraryEntry> contentEntries();
+
+}  // namespace content

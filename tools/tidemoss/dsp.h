@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace tidemoss {
+
 constexpr int synthRate = 44100;
 constexpr double twoPi = 6.283185307179586;
 
@@ -180,3 +182,5 @@ inline void panGains(float pan, float& left, float& right) {
 
 // Soft saturation that keeps unity slope at zero.
 inline float softClip(float x) { return std::tanh(x); }
+
+}  // namespace tidemoss

@@ -6,6 +6,8 @@
 
 #include "tools/tidemoss/dsp.h"
 
+namespace tidemoss {
+
 Stereo applyEcho(const Stereo& in, const EchoSettings& settings) {
     size_t frames = in.left.size();
     Stereo out = makeStereo(frames);
@@ -184,3 +186,5 @@ void limitChannel(std::vector<float>& channel, const std::vector<float>& ceiling
         channel[i] *= float(sum / double(count));
     }
 }
+
+}  // namespace tidemoss

@@ -7,6 +7,8 @@
 
 #include "tools/tidemoss/instruments.h"
 
+namespace tidemoss {
+
 // Echo that alternates between the channels; `delayFrames` per repeat.
 struct EchoSettings {
     size_t delayFrames;
@@ -34,3 +36,5 @@ std::vector<float> truePeaks(const std::vector<float>& channel);
 // Scales `channel` so that its true peak stays under ceiling[n] everywhere: a look-ahead
 // limiter whose gain falls ahead of a peak and recovers with `releaseSeconds`.
 void limitChannel(std::vector<float>& channel, const std::vector<float>& ceiling, double releaseSeconds);
+
+}  // namespace tidemoss

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <memory>
 
+namespace tidemoss {
+
 std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string& path) {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
     if (!lame) return "lame_init failed";
@@ -62,3 +64,5 @@ std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string
     }
     return "";
 }
+
+}  // namespace tidemoss

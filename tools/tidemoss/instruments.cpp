@@ -5,6 +5,8 @@
 
 #include "tools/tidemoss/dsp.h"
 
+namespace tidemoss {
+
 Stereo makeStereo(size_t frames) {
     Stereo s;
     s.left.assign(frames, 0.0f);
@@ -353,7 +355,7 @@ void renderPad(const Track& track, const Note& n, uint32_t index, Stereo& out) {
     const double lfoIncrement = 0.17 / synthRate;
     for (int64_t i = 0; i < s.last; ++i) {
         if ((i & 31) == 0) {
-            double beat = n.beat + double(i) / (synthRate * secondsPerBeat);
+            double beat = secondsBeat(beatSeconds(n.beat) + double(i) / synthRate);
             double lfo = std::sin(twoPi * lfoPhase);
             double cutoff = curveAt(track.cutoff, beat, 2400.0f) * (1.0 + 0.18 * lfo);
             tuneSvf(fl, cutoff, 0.85);
@@ -541,3 +543,5 @@ void renderNote(const Track& track, const Note& note, uint32_t index, Stereo& ou
         case Instrument::wash: renderWash(track, note, index, out); break;
     }
 }
+
+}  // namespace tidemoss

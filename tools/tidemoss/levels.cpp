@@ -10,6 +10,8 @@
 #include "sound/decoders.h"
 #include "sound/level.h"
 
+namespace tidemoss {
+
 std::string decodeMp3(const std::string& path, DecodedAudio& out) {
     out.samples.clear();
     // The player's own decoder, so that what is measured is what plays: any rate and channel count
@@ -143,3 +145,5 @@ BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>
     }
     return c;
 }
+
+}  // namespace tidemoss

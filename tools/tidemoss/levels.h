@@ -10,6 +10,8 @@
 
 #include "demo/demo.h"
 
+namespace tidemoss {
+
 // The demo's part changes in seconds of music: part k ends at demoPartEnds[k - 1].
 constexpr int demoParts = demoPartCount;
 constexpr double demoPartEndSeconds(int part) { return demoPartEndTenths[part - 1] / 10.0; }
@@ -77,3 +79,5 @@ BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>
 
 // Band of a level sum, or -1 when it lies in none (edges belong to no band).
 int meterBand(int sum);
+
+}  // namespace tidemoss

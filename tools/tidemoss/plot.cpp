@@ -14,6 +14,8 @@
 #include "sound/level.h"
 #include "tools/tidemoss/levels.h"
 
+namespace tidemoss {
+
 namespace {
 
 struct Rgb {
@@ -133,109 +135,133 @@ std::string findPlotFont() {
     return "";
 }
 
-std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::string& title, const std::string& fontPath,
-                           const std::string& path) {
-    if (windows.empty()) return "nothing to plot";
-    const Rgb paper{255, 255, 255}, ink{40, 40, 48}, grid{200, 200, 206}, partLine{150, 150, 160};
-    const Rgb leftLight{150, 214, 204}, leftDark{32, 140, 128}, rightLight{246, 190, 168}, rightDark{214, 96, 60};
-    const Rgb sumLight{170, 190, 232}, sumDark{52, 82, 160}, threshold{214, 40, 40}, bandTint{236, 238, 246};
+namespace {
 
-    const int width = 1200, height = 560;
-    const int left = 64, right = width - 16;
-    const int channelTop = 44, channelHeight = 208, channelMid = channelTop + channelHeight / 2;
-    const int labelRow = channelTop + channelHeight + 22;
-    const int sumTop = labelRow + 12, sumHeight = 208, sumBottom = sumTop + sumHeight;
-    Image image = makeImage(width, height, paper);
-    Font font;
-    bool haveFont = openFont(font, fontPath);
+const Rgb paper{255, 255, 255}, ink{40, 40, 48}, grid{200, 200, 206}, partLine{150, 150, 160};
+const Rgb leftLight{150, 214, 204}, leftDark{32, 140, 128}, rightLight{246, 190, 168}, rightDark{214, 96, 60};
+const Rgb sumLight{170, 190, 232}, sumDark{52, 82, 160}, threshold{214, 40, 40}, bandTint{236, 238, 246};
 
-    const double windowSeconds = double(levelWindowFrames) / levelSampleRate;
-    const double seconds = double(windows.size()) * windowSeconds;
-    const int plotWidth = right - left;
-    auto xOf = [&](double t) { return left + int(std::lround(t / seconds * plotWidth)); };
-    auto channelY = [&](int level, bool up) {
+// Where everything goes: the channel panel above, the part numbers, the sum panel below.
+struct PlotLayout {
+    int width = 1200, height = 560;
+    int left = 64, right = 1200 - 16;
+    int channelTop = 44, channelHeight = 208, channelMid = 44 + 104;
+    int labelRow = 44 + 208 + 22;
+    int sumTop = 44 + 208 + 22 + 12, sumHeight = 208, sumBottom = 44 + 208 + 22 + 12 + 208;
+    double seconds = 0;
+    int plotWidth() const { return right - left; }
+    int xOf(double t) const { return left + int(std::lround(t / seconds * plotWidth())); }
+    int channelY(int level, bool up) const {
         return channelMid + (up ? -1 : 1) * int(std::lround(level * (channelHeight / 2.0 - 2) / 128.0));
-    };
-    auto sumY = [&](int sum) { return sumBottom - int(std::lround(sum * double(sumHeight - 2) / 256.0)); };
+    }
+    int sumY(int sum) const { return sumBottom - int(std::lround(sum * double(sumHeight - 2) / 256.0)); }
+};
 
-    // What the level-driven parts look for: the meter's bands behind part 7, the beat threshold
-    // across part 1.
-    int meterFrom = xOf(demoPartStart(7)), meterTo = xOf(demoPartEnds[6]);
+// The loudest and quietest window under one pixel column.
+struct ColumnRange {
+    int maxL = 0, maxR = 0, maxSum = 0, minL = 128, minR = 128, minSum = 256;
+};
+
+ColumnRange columnRange(const std::vector<uint32_t>& windows, const PlotLayout& layout, int x) {
+    size_t w0 = size_t(double(x) / layout.plotWidth() * windows.size());
+    size_t w1 = std::max(w0 + 1, size_t(double(x + 1) / layout.plotWidth() * windows.size()));
+    ColumnRange c;
+    for (size_t w = w0; w < std::min(w1, windows.size()); ++w) {
+        int l = int(windows[w] & 0xFFFF), r = int(windows[w] >> 16);
+        c.maxL = std::max(c.maxL, l);
+        c.maxR = std::max(c.maxR, r);
+        c.minL = std::min(c.minL, l);
+        c.minR = std::min(c.minR, r);
+        c.maxSum = std::max(c.maxSum, l + r);
+        c.minSum = std::min(c.minSum, l + r);
+    }
+    return c;
+}
+
+// What the level-driven parts look for: the meter's bands behind part 7; and the grid.
+void drawGuides(Image& image, const PlotLayout& p) {
+    int meterFrom = p.xOf(demoPartStart(7)), meterTo = p.xOf(demoPartEnds[6]);
     for (int b = 0; b < meterBands; b += 2)
-        fill(image, meterFrom, sumY(meterBandWidth * (b + 1)), meterTo, sumY(meterBandWidth * (b + 2)), bandTint);
+        fill(image, meterFrom, p.sumY(meterBandWidth * (b + 1)), meterTo, p.sumY(meterBandWidth * (b + 2)), bandTint);
     for (int level : {32, 64, 96}) {
-        dashedHorizontal(image, left, right, channelY(level, true), grid);
-        dashedHorizontal(image, left, right, channelY(level, false), grid);
+        dashedHorizontal(image, p.left, p.right, p.channelY(level, true), grid);
+        dashedHorizontal(image, p.left, p.right, p.channelY(level, false), grid);
     }
-    for (int sum : {64, 128, 192}) dashedHorizontal(image, left, right, sumY(sum), grid);
+    for (int sum : {64, 128, 192}) dashedHorizontal(image, p.left, p.right, p.sumY(sum), grid);
+}
 
-    // One column per pixel: the lightest shade reaches the loudest window in it, the darker the
-    // quietest, so both the hits and the floor between them show.
-    for (int x = 0; x < plotWidth; ++x) {
-        size_t w0 = size_t(double(x) / plotWidth * windows.size());
-        size_t w1 = std::max(w0 + 1, size_t(double(x + 1) / plotWidth * windows.size()));
-        int maxL = 0, maxR = 0, maxSum = 0, minL = 128, minR = 128, minSum = 256;
-        for (size_t w = w0; w < std::min(w1, windows.size()); ++w) {
-            int l = int(windows[w] & 0xFFFF), r = int(windows[w] >> 16);
-            maxL = std::max(maxL, l);
-            maxR = std::max(maxR, r);
-            minL = std::min(minL, l);
-            minR = std::min(minR, r);
-            maxSum = std::max(maxSum, l + r);
-            minSum = std::min(minSum, l + r);
-        }
-        int px = left + x;
-        fill(image, px, channelMid, px + 1, channelY(maxL, true), leftLight);
-        fill(image, px, channelMid, px + 1, channelY(minL, true), leftDark);
-        fill(image, px, channelMid + 1, px + 1, channelY(maxR, false) + 1, rightLight);
-        fill(image, px, channelMid + 1, px + 1, channelY(minR, false) + 1, rightDark);
-        fill(image, px, sumBottom, px + 1, sumY(maxSum), sumLight);
-        fill(image, px, sumBottom, px + 1, sumY(minSum), sumDark);
+// One column per pixel: the lightest shade reaches the loudest window in it, the darker the
+// quietest, so both the hits and the floor between them show. Left channel up, right down.
+void drawChannelPanel(Image& image, const PlotLayout& p, const std::vector<uint32_t>& windows) {
+    for (int x = 0; x < p.plotWidth(); ++x) {
+        ColumnRange c = columnRange(windows, p, x);
+        int px = p.left + x;
+        fill(image, px, p.channelMid, px + 1, p.channelY(c.maxL, true), leftLight);
+        fill(image, px, p.channelMid, px + 1, p.channelY(c.minL, true), leftDark);
+        fill(image, px, p.channelMid + 1, px + 1, p.channelY(c.maxR, false) + 1, rightLight);
+        fill(image, px, p.channelMid + 1, px + 1, p.channelY(c.minR, false) + 1, rightDark);
     }
+}
+
+// The sum the demo reads, with the meter's band edges over part 7 and the beat threshold over
+// part 1.
+void drawSumPanel(Image& image, const PlotLayout& p, const std::vector<uint32_t>& windows) {
+    for (int x = 0; x < p.plotWidth(); ++x) {
+        ColumnRange c = columnRange(windows, p, x);
+        int px = p.left + x;
+        fill(image, px, p.sumBottom, px + 1, p.sumY(c.maxSum), sumLight);
+        fill(image, px, p.sumBottom, px + 1, p.sumY(c.minSum), sumDark);
+    }
+    int meterFrom = p.xOf(demoPartStart(7)), meterTo = p.xOf(demoPartEnds[6]);
     for (int b = 1; b <= meterBands + 1; ++b)
-        dashedHorizontal(image, meterFrom, meterTo, sumY(meterBandWidth * b), ink, 0.5f);
-    fill(image, left, sumY(beatThreshold), xOf(demoPartEnds[0]), sumY(beatThreshold) + 1, threshold);
+        dashedHorizontal(image, meterFrom, meterTo, p.sumY(meterBandWidth * b), ink, 0.5f);
+    fill(image, p.left, p.sumY(beatThreshold), p.xOf(demoPartEnds[0]), p.sumY(beatThreshold) + 1, threshold);
+}
 
-    // Frames, part changes and their numbers.
-    for (int y : {channelTop, channelTop + channelHeight, sumTop, sumBottom}) fill(image, left, y, right, y + 1, ink);
-    for (int x : {left, right}) {
-        fill(image, x, channelTop, x + 1, channelTop + channelHeight + 1, ink);
-        fill(image, x, sumTop, x + 1, sumBottom + 1, ink);
+// Frames, part changes and their numbers.
+void drawFrames(Image& image, const PlotLayout& p, Font& font) {
+    for (int y : {p.channelTop, p.channelTop + p.channelHeight, p.sumTop, p.sumBottom})
+        fill(image, p.left, y, p.right, y + 1, ink);
+    for (int x : {p.left, p.right}) {
+        fill(image, x, p.channelTop, x + 1, p.channelTop + p.channelHeight + 1, ink);
+        fill(image, x, p.sumTop, x + 1, p.sumBottom + 1, ink);
     }
-    fill(image, left, channelMid, right, channelMid + 1, ink);
+    fill(image, p.left, p.channelMid, p.right, p.channelMid + 1, ink);
     for (int part = 1; part <= demoParts; ++part) {
-        int x = xOf(demoPartEnds[part - 1]);
-        if (demoPartEnds[part - 1] < seconds) {
-            dashedVertical(image, x, channelTop, channelTop + channelHeight, partLine);
-            dashedVertical(image, x, sumTop, sumBottom, partLine);
+        int x = p.xOf(demoPartEnds[part - 1]);
+        if (demoPartEnds[part - 1] < p.seconds) {
+            dashedVertical(image, x, p.channelTop, p.channelTop + p.channelHeight, partLine);
+            dashedVertical(image, x, p.sumTop, p.sumBottom, partLine);
         }
-        int centre = (xOf(demoPartStart(part)) + x) / 2;
-        drawText(image, font, std::to_string(part), centre, labelRow, 13, ink, Align::centre);
+        int centre = (p.xOf(demoPartStart(part)) + x) / 2;
+        drawText(image, font, std::to_string(part), centre, p.labelRow, 13, ink, Align::centre);
     }
+}
 
-    if (haveFont) {
-        drawText(image, font, title, left, 28, 17, ink);
-        drawText(image, font, "left", left - 8, channelTop + 40, 12, leftDark, Align::right);
-        drawText(image, font, "right", left - 8, channelTop + channelHeight - 30, 12, rightDark, Align::right);
-        drawText(image, font, "128", left - 8, channelTop + 12, 11, ink, Align::right);
-        drawText(image, font, "0", left - 8, channelMid + 4, 11, ink, Align::right);
-        drawText(image, font, "128", left - 8, channelTop + channelHeight, 11, ink, Align::right);
-        drawText(image, font, "part", left - 8, labelRow, 12, ink, Align::right);
-        drawText(image, font, "sum", left - 8, sumTop + 40, 12, sumDark, Align::right);
-        drawText(image, font, "256", left - 8, sumTop + 12, 11, ink, Align::right);
-        drawText(image, font, "128", left - 8, sumY(128) + 4, 11, ink, Align::right);
-        drawText(image, font, "30", left - 8, sumY(beatThreshold) + 4, 11, threshold, Align::right);
-        for (int t = 0; t <= int(seconds); t += 30) {
-            int x = xOf(t);
-            fill(image, x, sumBottom, x + 1, sumBottom + 5, ink);
-            drawText(image, font, clockText(t), x, sumBottom + 19, 12, ink, Align::centre);
-        }
-        drawText(image, font,
-                 "Peak level per 20 ms, 0..128 per channel. Below: left + right, the sum the demo reads; "
-                 "red: 30, a beat in part 1; shaded: the meter bands of part 7.",
-                 left, height - 14, 12, ink);
+void drawLabels(Image& image, const PlotLayout& p, Font& font, const std::string& title) {
+    drawText(image, font, title, p.left, 28, 17, ink);
+    drawText(image, font, "left", p.left - 8, p.channelTop + 40, 12, leftDark, Align::right);
+    drawText(image, font, "right", p.left - 8, p.channelTop + p.channelHeight - 30, 12, rightDark, Align::right);
+    drawText(image, font, "128", p.left - 8, p.channelTop + 12, 11, ink, Align::right);
+    drawText(image, font, "0", p.left - 8, p.channelMid + 4, 11, ink, Align::right);
+    drawText(image, font, "128", p.left - 8, p.channelTop + p.channelHeight, 11, ink, Align::right);
+    drawText(image, font, "part", p.left - 8, p.labelRow, 12, ink, Align::right);
+    drawText(image, font, "sum", p.left - 8, p.sumTop + 40, 12, sumDark, Align::right);
+    drawText(image, font, "256", p.left - 8, p.sumTop + 12, 11, ink, Align::right);
+    drawText(image, font, "128", p.left - 8, p.sumY(128) + 4, 11, ink, Align::right);
+    drawText(image, font, "30", p.left - 8, p.sumY(beatThreshold) + 4, 11, threshold, Align::right);
+    for (int t = 0; t <= int(p.seconds); t += 30) {
+        int x = p.xOf(t);
+        fill(image, x, p.sumBottom, x + 1, p.sumBottom + 5, ink);
+        drawText(image, font, clockText(t), x, p.sumBottom + 19, 12, ink, Align::centre);
     }
+    drawText(image, font,
+             "Peak level per 20 ms, 0..128 per channel. Below: left + right, the sum the demo reads; "
+             "red: 30, a beat in part 1; shaded: the meter bands of part 7.",
+             p.left, p.height - 14, 12, ink);
+}
 
+std::string writeImage(const Image& image, int width, int height, const std::string& path) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -249,3 +275,23 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
     }
     return "";
 }
+
+}  // namespace
+
+std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::string& title, const std::string& fontPath,
+                           const std::string& path) {
+    if (windows.empty()) return "nothing to plot";
+    PlotLayout layout;
+    layout.seconds = double(windows.size()) * double(levelWindowFrames) / levelSampleRate;
+    Image image = makeImage(layout.width, layout.height, paper);
+    Font font;
+    bool haveFont = openFont(font, fontPath);
+    drawGuides(image, layout);
+    drawChannelPanel(image, layout, windows);
+    drawSumPanel(image, layout, windows);
+    drawFrames(image, layout, font);
+    if (haveFont) drawLabels(image, layout, font, title);
+    return writeImage(image, layout.width, layout.height, path);
+}
+
+}  // namespace tidemoss

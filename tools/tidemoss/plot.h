@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace tidemoss {
+
 // First DejaVu Sans found in the usual Debian (and other) font folders, or "" when none is.
 std::string findPlotFont();
 
@@ -13,3 +15,5 @@ std::string findPlotFont();
 // Labels need `fontPath`; with "" the plot is drawn without text. Returns "" on success.
 std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::string& title, const std::string& fontPath,
                            const std::string& path);
+
+}  // namespace tidemoss

@@ -8,7 +8,10 @@
 #include "options/values.h"
 #include "platform/output_file.h"
 #include "tools/tidemoss/levels.h"
+#include "tools/tidemoss/onsets.h"
 #include "tools/tidemoss/plot.h"
+
+using namespace tidemoss;
 
 namespace {
 
@@ -130,6 +133,8 @@ int main(int argc, char** argv) {
     for (int b = 0; b < meterBands; ++b)
         std::printf("  %3d-%3d  %8d  %10d  %7d  %9d\n", meterBandWidth * (b + 1), meterBandWidth * (b + 2),
                     coverage.windows[b], coverage.visits[b], coverage.longest[b], coverage.frames60[b]);
+
+    printPartOnsets(audio);
 
     if (every > 0) {
         std::printf("\nlevel sum every %.3g s (peak of the 20 ms before):\n", every);

@@ -9,6 +9,8 @@
 #include "tools/tidemoss/effects.h"
 #include "tools/tidemoss/instruments.h"
 
+namespace tidemoss {
+
 namespace {
 
 constexpr int64_t sliceFrames = 4 * synthRate;
@@ -52,7 +54,7 @@ void renderSlice(const Score& score, const RenderOptions& options, const std::ve
         for (int64_t i = 0; i < frames; ++i) {
             int64_t frame = start + i;
             if ((i & 63) == 0) {
-                double beat = double(frame) / (synthRate * secondsPerBeat);
+                double beat = secondsBeat(double(frame) / synthRate);
                 gain = base * curveAt(track.level, beat, 1.0f);
             }
             float g = gain * (1.0f - track.duck * duck[size_t(frame)]);
@@ -132,7 +134,7 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
         runSvf(lowCutR, r);
         l = lowCutL.high;
         r = lowCutR.high;
-        double beat = double(i) / (synthRate * secondsPerBeat);
+        double beat = secondsBeat(double(i) / synthRate);
         double phase;
         if (swellPhase(sw, beat, phase)) {
             // The tide: each swell opens a low-pass from muffled to bright while the limiter's
@@ -161,15 +163,16 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
     limitChannel(master.left, ceiling, 0.06);
     right.join();
 
-    // Fade to silence from fadeStart to the end (a raised-cosine, so it starts without a kink).
+    // Fade to silence from fadeStart to fadeEnd (a raised cosine, so it starts without a kink);
+    // after fadeEnd the piece is silent to its end.
     const size_t fadeStart = size_t(score.fadeStartSeconds * synthRate);
-    const size_t end = size_t(std::llround(score.lengthSeconds * synthRate));
+    const size_t end = size_t(std::llround(score.fadeEndSeconds * synthRate));
     std::vector<int16_t> pcm(frames * 2);
     Rng dither{0x7A1D3055u};
     for (size_t i = 0; i < frames; ++i) {
         float fade = 1.0f;
         if (i >= fadeStart) {
-            double x = double(i - fadeStart) / double(end - fadeStart);
+            double x = double(i - fadeStart) / double(std::max<size_t>(1, end - fadeStart));
             fade = float(0.5 + 0.5 * std::cos(3.141592653589793 * std::min(1.0, x)));
         }
         float values[2] = {master.left[i] * fade, master.right[i] * fade};
@@ -182,3 +185,5 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
     }
     return pcm;
 }
+
+}  // namespace tidemoss

@@ -8,6 +8,8 @@
 
 #include "tools/tidemoss/score.h"
 
+namespace tidemoss {
+
 struct RenderOptions {
     unsigned threads = 0;       // 0: one per core
     double untilSeconds = -1;   // render only the start of the piece (< 0: all of it)
@@ -16,3 +18,5 @@ struct RenderOptions {
 
 // Interleaved left/right samples. The same score gives the same samples whatever the thread count.
 std::vector<int16_t> renderScore(const Score& score, const RenderOptions& options);
+
+}  // namespace tidemoss

@@ -1,10 +1,14 @@
-// tidemoss: D minor, 120 BPM, 235 seconds. The form follows the demo's parts: each section
-// starts on the beat nearest to a part change, and bars count from the section's start, so a
-// section that is not a whole number of bars ends on a short bar that carries a fill.
+// tidemoss: D minor, about 120 BPM, 230 seconds. The form follows the demo's parts: each section
+// starts exactly on a part change (the tempo bends by up to 2 % per section to get there), and
+// bars count from the section's start, so a section that is not a whole number of bars ends on a
+// short bar that carries a fill. The piece resolves on a last chord at 216.5 s that has rung out
+// before the demo ends at 226.9 s.
 #include "tools/tidemoss/score.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace tidemoss {
 
 float curveAt(const Curve& curve, double beat, float fallback) {
     const auto& p = curve.points;
@@ -22,13 +26,45 @@ void addPoint(Curve& curve, double beat, float value) { curve.points.emplace_bac
 
 namespace {
 
-// Section starts in beats (0.5 s each): the part changes at 21.0, 33.5, 39.5, 53.4, 65.8,
-// 77.0, 96.0, 112.7, 130.7, 149.8, 175.8 and 192.5 s, taken to the nearest beat, and the end
-// of the demo's last part (226.9 s).
+// Section starts in beats and in seconds: the part changes at 21.0, 33.5, 39.5, 53.4, 65.8,
+// 77.0, 96.0, 112.7, 130.7, 149.8, 175.8 and 192.5 s and the end of the demo's last part
+// (226.9 s). Each section holds the whole number of beats nearest to its length at 120 BPM.
 constexpr double sectionStart[14] = {0, 42, 67, 79, 107, 132, 154, 192, 225, 261, 300, 352, 385, 454};
-constexpr double pieceBeats = 470;  // 235 s
+constexpr double sectionSeconds[14] = {0,    21.0,  33.5,  39.5,  53.4,  65.8,  77.0,
+                                       96.0, 112.7, 130.7, 149.8, 175.8, 192.5, 226.9};
 
 double sectionBegin(int part) { return sectionStart[part - 1]; }
+
+// The piece: the demo's 226.9 s, the last chord's release, then silence to 230 s, so the track
+// outlasts the demo (a shorter one would restart its clock) without sounding after its end.
+constexpr double pieceSeconds = 230.0;
+
+}  // namespace
+
+double beatSeconds(double beat) {
+    if (beat <= 0) return beat * secondsPerBeat;
+    for (int k = 1; k < 14; ++k)
+        if (beat < sectionStart[k])
+            return sectionSeconds[k - 1] + (beat - sectionStart[k - 1]) * (sectionSeconds[k] - sectionSeconds[k - 1]) /
+                                               (sectionStart[k] - sectionStart[k - 1]);
+    return sectionSeconds[13] + (beat - sectionStart[13]) * secondsPerBeat;
+}
+
+double secondsBeat(double seconds) {
+    if (seconds <= 0) return seconds / secondsPerBeat;
+    for (int k = 1; k < 14; ++k)
+        if (seconds < sectionSeconds[k])
+            return sectionStart[k - 1] + (seconds - sectionSeconds[k - 1]) * (sectionStart[k] - sectionStart[k - 1]) /
+                                             (sectionSeconds[k] - sectionSeconds[k - 1]);
+    return sectionStart[13] + (seconds - sectionSeconds[13]) / secondsPerBeat;
+}
+
+namespace {
+
+const double pieceBeats = secondsBeat(pieceSeconds);
+// The downbeat of the last chord, 216.5 s, and the fade that takes its ring to silence.
+constexpr double finalChordBeat = 433;
+constexpr double fadeFromSeconds = 221.8, silentFromSeconds = 225.3;
 double sectionEnd(int part) { return sectionStart[part]; }
 
 // ---- harmony ---------------------------------------------------------------------------------
@@ -97,7 +133,7 @@ Harmony tidemossHarmony() {
     chordsEvery(h, 324, 4, {&Asus4, &A7, &Dm9, &Bbmaj7, &Gm9, &Asus4, &A7});
     chordsEvery(h, 352, 4, {&Dm, &Bb, &F, &C, &Gm, &Bb, &Dm, &A});    // part 12 (+1 beat on A)
     chordsEvery(h, 385, 4, {&Dm, &Bb, &F, &C, &Dm, &Bb, &F, &C, &Gm, &Bb, &Dm, &A});  // part 13
-    chordsEvery(h, 433, 4, {&Dm9, &Bbmaj7, &Gm9, &Asus4, &Dm9});
+    chordsEvery(h, 433, 24, {&Dm9});                                   // the last chord
     return h;
 }
 
@@ -281,17 +317,325 @@ void crash(Track& cymbal, double beat, float velocity) { note(cymbal, beat, 4, 0
 
 }  // namespace
 
+namespace {
+
+// The tracks a section writes to, by instrument, and the harmony it plays over.
+struct Band {
+    const Harmony& h;
+    Track &kick, &snare, &clap, &hat, &shaker, &cymbal, &tom, &riser, &bass, &pad, &arp, &lead, &piano, &bell, &wash;
+};
+
+// Leaves out a track's notes that start in [from, to): the breaks inside a section.
+void rest(Track& t, double from, double to) {
+    t.notes.erase(std::remove_if(t.notes.begin(), t.notes.end(),
+                                 [&](const Note& n) { return n.beat >= from - 1e-9 && n.beat < to - 1e-9; }),
+                  t.notes.end());
+}
+
+// Half a beat without drums or risers before a change of picture, so that its hit stands out of
+// the sound before it instead of landing on the top of a roll.
+void breath(Band& b, double at) {
+    for (Track* t : {&b.snare, &b.clap, &b.hat, &b.shaker, &b.tom, &b.kick}) rest(*t, at - 0.5, at);
+    for (Note& n : b.riser.notes)
+        if (n.beat < at - 0.5 && n.beat + n.length > at - 0.5) n.length = at - 0.5 - n.beat;
+}
+
+// A hit that marks a change of picture: crash, kick and a low boom under it.
+void impact(Band& b, double beat, float velocity) {
+    crash(b.cymbal, beat, velocity);
+    note(b.kick, beat, 0.5, 0, velocity);
+    note(b.tom, beat, 0.6, 33, velocity * 0.8f, 0);
+}
+
+// Part 1, 0-21 s: twenty bells, one a second, each with a low thump under it, over a faint
+// tide and pad. Between the hits everything stays far under the level the demo counts.
+void opening(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    for (int k = 0; k < 20; ++k) {
+        double b = 2.0 + 2.0 * k;
+        float pan = (k % 2 ? 0.2f : -0.2f);
+        note(bell, b, 1, float(openingBells[k]), 1.0f, pan);
+        note(kick, b, 0.5, 0, 0.4f, 0, 1);
+    }
+    note(wash, 0, 48, 0, 1.0f);
+    padChords(pad, h, 0, 42, 0.05f, 1);
+    addPoint(wash.level, 0, 0.35f);
+    addPoint(wash.level, 40, 1.0f);
+    addPoint(wash.level, 48, 0.4f);
+}
+
+// Part 2, 21-33.5 s: the pad swells in, the groove assembles bar by bar.
+void groove(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p2 = sectionBegin(2), p2e = sectionEnd(2);
+    impact(band, p2, 0.8f);
+    addPoint(pad.level, p2 - 0.01, 1.0f);
+    addPoint(pad.level, p2, 0.3f);
+    addPoint(pad.level, p2 + 8, 1.0f);
+    padChords(pad, h, p2, p2e, 0.55f);
+    fourOnTheFloor(kick, p2 + 4, p2e - 1, 0.9f);
+    bassLine(bass, h, p2 + 4, p2e - 1, BassStyle::offbeat, 0.85f);
+    offbeatHats(hat, p2 + 8, p2e - 1, 0.6f, false);
+    shakerSixteenths(shaker, p2 + 4, p2e - 1, 0.5f);
+    backbeat(clap, p2 + 12, p2e - 1, 0.75f);
+    arpeggio(arp, h, p2 + 12, p2e - 1, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 0, 0.6f);
+    brokenChords(piano, h, p2, p2 + 12, 0.45f);
+    note(riser, p2 + 20, 5, 0, 0.7f);
+    note(snare, p2e - 1, 0.5, 0, 0.8f);
+    note(snare, p2e - 0.5, 0.5, 0, 0.6f, 0, 2);
+}
+
+// Part 3, 33.5-39.5 s: a three-bar climb into the first swarm.
+void climb(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p3 = sectionBegin(3), p3e = sectionEnd(3);
+    impact(band, p3, 0.7f);
+    padChords(pad, h, p3, p3e, 0.6f);
+    fourOnTheFloor(kick, p3, p3e - 1, 0.9f);
+    bassLine(bass, h, p3, p3e - 1, BassStyle::pulse, 0.85f);
+    sixteenthHats(hat, p3, p3e - 1, 0.55f);
+    snareRoll(snare, p3, p3e - 1, 0.7f);
+    arpeggio(arp, h, p3, p3e, 0.25, {0, 1, 2, 3, 4, 3, 2, 1}, 0, 0.55f);
+    note(riser, p3, 12, 0, 0.9f);
+    tomFill(tom, p3e - 1, p3e, 0.8f);
+}
+
+// Part 4, 39.5-53.4 s: the swarm. Everything plays, except in the stretch after the camera's first
+// cut (46 s): the drums drop out under the theme and a roll brings them back on the second cut
+// (52 s). Both cuts fall between beats, so their hits sit on the cuts themselves.
+void swarm(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p4 = sectionBegin(4), p4e = sectionEnd(4);
+    const double cut1 = secondsBeat(46.0), cut2 = secondsBeat(52.0);
+    impact(band, p4, 0.9f);
+    padChords(pad, h, p4, p4e, 0.6f);
+    fourOnTheFloor(kick, p4, p4e, 1.0f);
+    backbeat(clap, p4, p4e - 2, 0.9f);
+    backbeat(snare, p4, p4e - 2, 0.5f);
+    sixteenthHats(hat, p4, p4e, 0.7f);
+    offbeatHats(hat, p4, p4e, 0.35f, true);
+    bassLine(bass, h, p4, p4e, BassStyle::rolling, 0.9f);
+    arpeggio(arp, h, p4, p4e, 0.25, {0, 2, 4, 5, 3, 1, 4, 2}, 12, 0.5f);
+    playPhrase(lead, themeA, p4, 0, 0.8f);
+    playBar(lead, themeA, 0, p4 + 16, 0, 0.85f);
+    playBar(lead, themeA, 1, p4 + 20, 0, 0.85f);
+    playBar(lead, themeB, 3, p4 + 24, 0, 0.85f);  // over A, into the answer of part 5
+    for (Track* t : {&kick, &clap, &snare, &hat, &bass}) rest(*t, std::floor(cut1), cut2);
+    impact(band, cut1, 0.85f);
+    bassLine(bass, h, std::ceil(cut1), cut2 - 1, BassStyle::sustained, 0.6f);
+    snareRoll(snare, cut2 - 4, cut2, 0.75f);
+    note(riser, cut2 - 6, 6, 0, 0.8f);
+    impact(band, cut2, 1.0f);
+    snareRoll(snare, p4e - 2, p4e, 0.75f);
+}
+
+// Part 5, 53.5-66 s: the answer, one notch calmer: snare instead of clap, piano stabs.
+void answer(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p5 = sectionBegin(5), p5e = sectionEnd(5);
+    impact(band, p5, 0.75f);
+    padChords(pad, h, p5, p5e, 0.5f);
+    fourOnTheFloor(kick, p5, p5e - 1, 0.95f);
+    backbeat(snare, p5, p5e - 1, 0.85f);
+    offbeatHats(hat, p5, p5e - 1, 0.7f, false);
+    shakerSixteenths(shaker, p5, p5e - 1, 0.55f);
+    bassLine(bass, h, p5, p5e - 1, BassStyle::offbeat, 0.9f);
+    playPhrase(lead, themeB, p5, 0, 0.75f);
+    arpeggio(arp, h, p5 + 16, p5e, 0.5, {0, 2, 4, 3}, 12, 0.5f);
+    every(p5, p5e - 1, 2.0, [&](double b, int k) {
+        const Chord& c = chordAt(h, b + 0.5);
+        for (int i = 1; i < 4; ++i) note(piano, b + 1.5, 0.4, float(c.arp[i]), k % 2 ? 0.4f : 0.5f, 0.2f);
+    });
+    tomFill(tom, p5e - 1, p5e, 0.7f);
+}
+
+// Part 6, 66-77 s: the orbit. A glittering high arpeggio over half-time drums, then a fall
+// into the quiet start of the level swells.
+void orbit(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p6 = sectionBegin(6), p6e = sectionEnd(6);
+    impact(band, p6, 0.7f);
+    padChords(pad, h, p6, p6e, 0.5f);
+    every(p6, p6e - 2, 2.0, [&](double b, int) { note(kick, b, 0.5, 0, 0.9f); });
+    backbeat(snare, p6, p6e - 2, 0.7f, 1);
+    sixteenthHats(hat, p6, p6e - 2, 0.45f);
+    bassLine(bass, h, p6, p6e - 2, BassStyle::sustained, 0.8f);
+    arpeggio(arp, h, p6, p6e - 2, 0.25, {0, 3, 5, 3, 1, 4, 2, 4}, 12, 0.55f, 0.6);
+    every(p6, p6e - 2, 4.0, [&](double b, int k) {
+        const Chord& c = chordAt(h, b);
+        note(bell, b + 0.75, 1, float(c.arp[5] + 12), 0.22f, k % 2 ? 0.5f : -0.5f, 1);
+    });
+    note(riser, p6e - 4, 4, 0, 0.6f, 0, 1);
+}
+
+// Part 7, 77-96 s: the tide. Five swells (four of two bars, one of a bar and a half); the
+// master shapes their level, the arrangement thickens inside each one.
+void tide(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p7 = sectionBegin(7), p7e = sectionEnd(7);
+    padChords(pad, h, p7, p7e, 0.65f);
+    fourOnTheFloor(kick, p7, p7e, 0.95f);
+    bassLine(bass, h, p7, p7e, BassStyle::offbeat, 0.9f);
+    sixteenthHats(hat, p7, p7e, 0.6f);
+    arpeggio(arp, h, p7, p7e, 0.25, {0, 2, 4, 5, 4, 2, 1, 3}, 12, 0.55f);
+    for (double s = p7; s < p7e - 1e-9; s += 8) {
+        double e = std::min(s + 8, p7e);
+        backbeat(clap, s + 4, e, 0.85f);
+        snareRoll(snare, e - 2, e, 0.6f);
+        note(riser, s, e - s, 0, 0.45f);
+    }
+    playPhrase(lead, themeA, p7, 0, 0.6f);
+    playPhrase(lead, themeB, p7 + 16, 0, 0.6f, 0.9);
+    for (Track* t : {&arp, &bass, &lead}) rest(*t, p7e - 0.5, p7e);
+}
+
+// Part 8, 96-112.5 s: a calm flight. Slow pad, piano, a round sub bass, the tide.
+void flight(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p8 = sectionBegin(8), p8e = sectionEnd(8);
+    impact(band, p8, 0.6f);
+    padChords(pad, h, p8, p8e, 0.55f, 1);
+    brokenChords(piano, h, p8, p8e - 1, 0.5f);
+    bassLine(bass, h, p8, p8e, BassStyle::sustained, 0.4f);
+    note(wash, p8, p8e - p8 + 4, 0, 0.9f);
+    every(p8 + 16, p8e - 1, 0.5, [&](double b, int k) { note(shaker, b, 0.1, 0, k % 2 ? 0.35f : 0.2f, -0.4f); });
+    every(p8 + 2, p8e - 4, 8.0, [&](double b, int k) {
+        const Chord& c = chordAt(h, b);
+        note(bell, b + 1.5, 1, float(c.arp[4 + k % 2] + 12), 0.18f, k % 2 ? 0.6f : -0.6f, 1);
+    });
+    note(riser, p8e - 5, 5, 0, 0.5f);
+}
+
+// Part 9, 112.5-130.5 s: the plasma returns; the groove with the theme in the piano's
+// register.
+void plasma(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p9 = sectionBegin(9), p9e = sectionEnd(9);
+    impact(band, p9, 0.8f);
+    padChords(pad, h, p9, p9e, 0.5f);
+    fourOnTheFloor(kick, p9, p9e, 0.95f);
+    offbeatHats(hat, p9, p9e, 0.7f, false);
+    shakerSixteenths(shaker, p9, p9e, 0.5f);
+    backbeat(clap, p9 + 8, p9e - 4, 0.8f);
+    bassLine(bass, h, p9, p9e, BassStyle::offbeat, 0.9f);
+    arpeggio(arp, h, p9, p9e, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 0, 0.55f);
+    playPhrase(lead, themeA, p9 + 16, -12, 0.7f);
+    brokenChords(piano, h, p9, p9 + 16, 0.35f);
+    snareRoll(snare, p9e - 4, p9e, 0.7f);
+}
+
+// Part 10, 130.5-150 s: dense fog. Darker chords, rolling low bass, toms in the groove.
+void fog(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p10 = sectionBegin(10), p10e = sectionEnd(10);
+    impact(band, p10, 0.75f);
+    padChords(pad, h, p10, p10e, 0.55f);
+    fourOnTheFloor(kick, p10, p10e - 3, 1.0f);
+    backbeat(snare, p10, p10e - 3, 0.85f);
+    sixteenthHats(hat, p10, p10e - 3, 0.5f);
+    bassLine(bass, h, p10, p10e - 3, BassStyle::rolling, 0.9f);
+    every(p10, p10e - 3, 4.0, [&](double b, int) {
+        note(tom, b + 2.75, 0.3, 45, 0.5f, -0.3f);
+        note(tom, b + 3.5, 0.3, 41, 0.55f, 0.3f);
+    });
+    // The answer's bars reordered to fit Dm Bb Gm A, in the low register.
+    for (int pass = 0; pass < 2; ++pass) {
+        static const int bars[4] = {2, 1, 0, 3};
+        for (int k = 0; k < 4; ++k) playBar(lead, themeB, bars[k], p10 + 16 * pass + 4 * k, -12, 0.75f);
+    }
+    arpeggio(arp, h, p10, p10e - 3, 0.25, {0, 1, 2, 1}, 0, 0.4f);
+    note(riser, p10e - 3, 3, 0, 0.55f, 0, 1);
+}
+
+// Part 11, 150-176 s: the second calm flight, with the theme slowed down over the pad.
+void slowFlight(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p11 = sectionBegin(11), p11e = sectionEnd(11);
+    impact(band, p11, 0.6f);
+    padChords(pad, h, p11, p11e, 0.55f, 1);
+    brokenChords(piano, h, p11, p11e - 4, 0.45f);
+    bassLine(bass, h, p11, p11e - 4, BassStyle::sustained, 0.4f);
+    note(wash, p11, p11e - p11, 0, 0.8f);
+    playPhrase(lead, slowMelody, p11 + 16, 0, 0.5f, 0.95);
+    every(p11 + 32, p11e - 4, 0.5, [&](double b, int k) { note(shaker, b, 0.1, 0, k % 2 ? 0.35f : 0.2f, -0.4f); });
+    every(p11 + 32, p11e - 4, 2.0, [&](double b, int) { note(snare, b + 1, 0.3, 0, 0.35f, 0.1f, 1); });
+    note(riser, p11e - 8, 8, 0, 0.9f);
+    snareRoll(snare, p11e - 4, p11e, 0.75f);
+}
+
+// Part 12, 176-192.5 s: the swarm returns, the theme an octave up.
+void swarmReturn(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p12 = sectionBegin(12), p12e = sectionEnd(12);
+    impact(band, p12, 1.0f);
+    crash(cymbal, p12 + 16, 0.8f);
+    padChords(pad, h, p12, p12e, 0.65f);
+    fourOnTheFloor(kick, p12, p12e, 1.0f);
+    backbeat(clap, p12, p12e, 0.95f);
+    backbeat(snare, p12, p12e, 0.55f);
+    sixteenthHats(hat, p12, p12e, 0.75f);
+    offbeatHats(hat, p12, p12e, 0.4f, true);
+    bassLine(bass, h, p12, p12e, BassStyle::rolling, 0.95f);
+    arpeggio(arp, h, p12, p12e, 0.25, {0, 2, 4, 5, 3, 1, 4, 2}, 12, 0.5f);
+    playPhrase(lead, themeA, p12, 12, 0.75f);
+    playPhrase(lead, themeB, p12 + 16, 12, 0.75f);
+    // a bar's stop before the answer: the swarm hangs in the air for four beats
+    for (Track* t : {&kick, &clap, &snare, &hat, &bass, &arp}) rest(*t, p12 + 12, p12 + 16);
+    tomFill(tom, p12 + 14, p12 + 16, 0.75f);
+    note(kick, p12 + 16, 0.5, 0, 1.0f);
+    snareRoll(snare, p12e - 1, p12e, 0.8f);
+}
+
+// Part 13, 192.5-226.9 s: the closing orbit. Two phrases of groove, the second thinner; a
+// bar-by-bar build from 208 s; and on the downbeat at 216.5 s the piece resolves from A onto
+// D minor: one last hit whose chord rings for six seconds and has faded out by 225.3 s, before
+// the demo's last frame.
+void ending(Band& band) {
+    [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
+    double p13 = sectionBegin(13);
+    const double last = finalChordBeat;
+    impact(band, p13, 0.85f);
+    padChords(pad, h, p13, last, 0.6f);
+    fourOnTheFloor(kick, p13, last - 1, 0.95f);
+    backbeat(clap, p13, p13 + 16, 0.85f);
+    backbeat(clap, p13 + 32, last - 2, 0.9f);
+    offbeatHats(hat, p13, last - 1, 0.65f, false);
+    sixteenthHats(hat, p13, p13 + 16, 0.5f);
+    sixteenthHats(hat, p13 + 32, last - 1, 0.6f);
+    bassLine(bass, h, p13, p13 + 16, BassStyle::offbeat, 0.9f);
+    bassLine(bass, h, p13 + 16, p13 + 32, BassStyle::sustained, 0.75f);
+    bassLine(bass, h, p13 + 32, last - 1, BassStyle::rolling, 0.9f);
+    arpeggio(arp, h, p13, last - 1, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 12, 0.5f);
+    playPhrase(lead, themeA, p13, 0, 0.7f);
+    playPhrase(lead, themeB, p13 + 32, 0, 0.75f);
+    brokenChords(piano, h, p13 + 16, p13 + 32, 0.45f);
+    note(riser, last - 8, 8, 0, 0.9f);
+    snareRoll(snare, last - 4, last, 0.8f);
+    // the last chord: D minor with its ninth, everything on one hit, then only the ring
+    impact(band, last, 1.0f);
+    for (int k = 0; k < 4; ++k) note(pad, last, 4, float(Dm9.pad[k]), 0.7f, 0, 1);
+    note(bass, last, 4, 38, 0.85f, 0, 1);
+    for (int pitch : {50, 57, 62, 65, 69, 74}) note(piano, last, 4, float(pitch), 0.6f, float(pitch - 62) / 24.0f);
+    note(bell, last, 1, 74, 0.4f, -0.3f, 1);
+    note(bell, last + 0.5, 1, 81, 0.3f, 0.3f, 1);
+    note(wash, p13 + 40, last + 8 - p13 - 40, 0, 0.6f);
+}
+
+}  // namespace
+
 Score composeTidemoss() {
     Score score;
-    score.lengthSeconds = pieceBeats * secondsPerBeat;
-    score.fadeStartSeconds = 226.9;
+    score.lengthSeconds = pieceSeconds;
+    score.fadeStartSeconds = fadeFromSeconds;
+    score.fadeEndSeconds = silentFromSeconds;
     score.masterGainDb = -6.5;
-    score.ceiling = 0.86f;
+    score.ceiling = 0.83f;
     score.swells.startBeat = sectionBegin(7);
-    score.swells.endBeat = sectionEnd(7);
+    // the last half beat of the meter part is a breath before the calm flight's first hit
+    score.swells.endBeat = sectionEnd(7) - 0.5;
     score.swells.swellBeats = 8;
     score.swells.lowPeak = 0.15f;
-    score.swells.highPeak = 0.875f;
+    score.swells.highPeak = 0.845f;
     score.swells.driveDb = 7.5;
 
     const Harmony h = tidemossHarmony();
@@ -368,215 +712,26 @@ Score composeTidemoss() {
              {352, 4200}, {385, 3000}})
         addPoint(lead.cutoff, b, hz);
 
-    // Part 1, 0-21 s: twenty bells, one a second, each with a low thump under it, over a faint
-    // tide and pad. Between the hits everything stays far under the level the demo counts.
-    for (int k = 0; k < 20; ++k) {
-        double b = 2.0 + 2.0 * k;
-        float pan = (k % 2 ? 0.2f : -0.2f);
-        note(bell, b, 1, float(openingBells[k]), 1.0f, pan);
-        note(kick, b, 0.5, 0, 0.4f, 0, 1);
-    }
-    note(wash, 0, 48, 0, 1.0f);
-    padChords(pad, h, 0, 42, 0.05f, 1);
-    addPoint(wash.level, 0, 0.35f);
-    addPoint(wash.level, 40, 1.0f);
-    addPoint(wash.level, 48, 0.4f);
+    Band band{h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash};
+    opening(band);
+    groove(band);
+    climb(band);
+    swarm(band);
+    answer(band);
+    orbit(band);
+    tide(band);
+    flight(band);
+    plasma(band);
+    fog(band);
+    slowFlight(band);
+    swarmReturn(band);
+    ending(band);
 
-    // Part 2, 21-33.5 s: the pad swells in, the groove assembles bar by bar.
-    double p2 = sectionBegin(2), p2e = sectionEnd(2);
-    addPoint(pad.level, p2 - 0.01, 1.0f);
-    addPoint(pad.level, p2, 0.3f);
-    addPoint(pad.level, p2 + 8, 1.0f);
-    padChords(pad, h, p2, p2e, 0.55f);
-    fourOnTheFloor(kick, p2 + 4, p2e - 1, 0.9f);
-    bassLine(bass, h, p2 + 4, p2e - 1, BassStyle::offbeat, 0.85f);
-    offbeatHats(hat, p2 + 8, p2e - 1, 0.6f, false);
-    shakerSixteenths(shaker, p2 + 4, p2e - 1, 0.5f);
-    backbeat(clap, p2 + 12, p2e - 1, 0.75f);
-    arpeggio(arp, h, p2 + 12, p2e - 1, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 0, 0.6f);
-    brokenChords(piano, h, p2, p2 + 12, 0.45f);
-    note(riser, p2 + 20, 5, 0, 0.7f);
-    note(snare, p2e - 1, 0.5, 0, 0.8f);
-    note(snare, p2e - 0.5, 0.5, 0, 0.6f, 0, 2);
-
-    // Part 3, 33.5-39.5 s: a three-bar climb into the first swarm.
-    double p3 = sectionBegin(3), p3e = sectionEnd(3);
-    padChords(pad, h, p3, p3e, 0.6f);
-    fourOnTheFloor(kick, p3, p3e - 1, 0.9f);
-    bassLine(bass, h, p3, p3e - 1, BassStyle::pulse, 0.85f);
-    sixteenthHats(hat, p3, p3e - 1, 0.55f);
-    snareRoll(snare, p3, p3e - 1, 0.7f);
-    arpeggio(arp, h, p3, p3e, 0.25, {0, 1, 2, 3, 4, 3, 2, 1}, 0, 0.55f);
-    note(riser, p3, 12, 0, 0.9f);
-    tomFill(tom, p3e - 1, p3e, 0.8f);
-
-    // Part 4, 39.5-53.5 s: the swarm. Everything plays.
-    double p4 = sectionBegin(4), p4e = sectionEnd(4);
-    crash(cymbal, p4, 0.9f);
-    crash(cymbal, p4 + 16, 0.7f);
-    padChords(pad, h, p4, p4e, 0.6f);
-    fourOnTheFloor(kick, p4, p4e, 1.0f);
-    backbeat(clap, p4, p4e - 2, 0.9f);
-    backbeat(snare, p4, p4e - 2, 0.5f);
-    sixteenthHats(hat, p4, p4e, 0.7f);
-    offbeatHats(hat, p4, p4e, 0.35f, true);
-    bassLine(bass, h, p4, p4e, BassStyle::rolling, 0.9f);
-    arpeggio(arp, h, p4, p4e, 0.25, {0, 2, 4, 5, 3, 1, 4, 2}, 12, 0.5f);
-    playPhrase(lead, themeA, p4, 0, 0.8f);
-    playBar(lead, themeA, 0, p4 + 16, 0, 0.85f);
-    playBar(lead, themeA, 1, p4 + 20, 0, 0.85f);
-    playBar(lead, themeB, 3, p4 + 24, 0, 0.85f);  // over A, into the answer of part 5
-    snareRoll(snare, p4e - 2, p4e, 0.75f);
-
-    // Part 5, 53.5-66 s: the answer, one notch calmer: snare instead of clap, piano stabs.
-    double p5 = sectionBegin(5), p5e = sectionEnd(5);
-    crash(cymbal, p5, 0.6f);
-    padChords(pad, h, p5, p5e, 0.5f);
-    fourOnTheFloor(kick, p5, p5e - 1, 0.95f);
-    backbeat(snare, p5, p5e - 1, 0.85f);
-    offbeatHats(hat, p5, p5e - 1, 0.7f, false);
-    shakerSixteenths(shaker, p5, p5e - 1, 0.55f);
-    bassLine(bass, h, p5, p5e - 1, BassStyle::offbeat, 0.9f);
-    playPhrase(lead, themeB, p5, 0, 0.75f);
-    arpeggio(arp, h, p5 + 16, p5e, 0.5, {0, 2, 4, 3}, 12, 0.5f);
-    every(p5, p5e - 1, 2.0, [&](double b, int k) {
-        const Chord& c = chordAt(h, b + 0.5);
-        for (int i = 1; i < 4; ++i) note(piano, b + 1.5, 0.4, float(c.arp[i]), k % 2 ? 0.4f : 0.5f, 0.2f);
-    });
-    tomFill(tom, p5e - 1, p5e, 0.7f);
-
-    // Part 6, 66-77 s: the orbit. A glittering high arpeggio over half-time drums, then a fall
-    // into the quiet start of the level swells.
-    double p6 = sectionBegin(6), p6e = sectionEnd(6);
-    padChords(pad, h, p6, p6e, 0.5f);
-    every(p6, p6e - 2, 2.0, [&](double b, int) { note(kick, b, 0.5, 0, 0.9f); });
-    backbeat(snare, p6, p6e - 2, 0.7f, 1);
-    sixteenthHats(hat, p6, p6e - 2, 0.45f);
-    bassLine(bass, h, p6, p6e - 2, BassStyle::sustained, 0.8f);
-    arpeggio(arp, h, p6, p6e - 2, 0.25, {0, 3, 5, 3, 1, 4, 2, 4}, 12, 0.55f, 0.6);
-    every(p6, p6e - 2, 4.0, [&](double b, int k) {
-        const Chord& c = chordAt(h, b);
-        note(bell, b + 0.75, 1, float(c.arp[5] + 12), 0.22f, k % 2 ? 0.5f : -0.5f, 1);
-    });
-    note(riser, p6e - 4, 4, 0, 0.6f, 0, 1);
-
-    // Part 7, 77-96 s: the tide. Five swells (four of two bars, one of a bar and a half); the
-    // master shapes their level, the arrangement thickens inside each one.
-    double p7 = sectionBegin(7), p7e = sectionEnd(7);
-    padChords(pad, h, p7, p7e, 0.65f);
-    fourOnTheFloor(kick, p7, p7e, 0.95f);
-    bassLine(bass, h, p7, p7e, BassStyle::offbeat, 0.9f);
-    sixteenthHats(hat, p7, p7e, 0.6f);
-    arpeggio(arp, h, p7, p7e, 0.25, {0, 2, 4, 5, 4, 2, 1, 3}, 12, 0.55f);
-    for (double s = p7; s < p7e - 1e-9; s += 8) {
-        double e = std::min(s + 8, p7e);
-        backbeat(clap, s + 4, e, 0.85f);
-        snareRoll(snare, e - 2, e, 0.6f);
-        note(riser, s, e - s, 0, 0.45f);
-    }
-    playPhrase(lead, themeA, p7, 0, 0.6f);
-    playPhrase(lead, themeB, p7 + 16, 0, 0.6f, 0.9);
-
-    // Part 8, 96-112.5 s: a calm flight. Slow pad, piano, a round sub bass, the tide.
-    double p8 = sectionBegin(8), p8e = sectionEnd(8);
-    crash(cymbal, p8, 0.45f);
-    padChords(pad, h, p8, p8e, 0.55f, 1);
-    brokenChords(piano, h, p8, p8e - 1, 0.5f);
-    bassLine(bass, h, p8, p8e, BassStyle::sustained, 0.4f);
-    note(wash, p8, p8e - p8 + 4, 0, 0.9f);
-    every(p8 + 16, p8e - 1, 0.5, [&](double b, int k) { note(shaker, b, 0.1, 0, k % 2 ? 0.35f : 0.2f, -0.4f); });
-    every(p8 + 2, p8e - 4, 8.0, [&](double b, int k) {
-        const Chord& c = chordAt(h, b);
-        note(bell, b + 1.5, 1, float(c.arp[4 + k % 2] + 12), 0.18f, k % 2 ? 0.6f : -0.6f, 1);
-    });
-    note(riser, p8e - 5, 5, 0, 0.5f);
-
-    // Part 9, 112.5-130.5 s: the plasma returns; the groove with the theme in the piano's
-    // register.
-    double p9 = sectionBegin(9), p9e = sectionEnd(9);
-    crash(cymbal, p9, 0.7f);
-    padChords(pad, h, p9, p9e, 0.5f);
-    fourOnTheFloor(kick, p9, p9e, 0.95f);
-    offbeatHats(hat, p9, p9e, 0.7f, false);
-    shakerSixteenths(shaker, p9, p9e, 0.5f);
-    backbeat(clap, p9 + 8, p9e - 4, 0.8f);
-    bassLine(bass, h, p9, p9e, BassStyle::offbeat, 0.9f);
-    arpeggio(arp, h, p9, p9e, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 0, 0.55f);
-    playPhrase(lead, themeA, p9 + 16, -12, 0.7f);
-    brokenChords(piano, h, p9, p9 + 16, 0.35f);
-    snareRoll(snare, p9e - 4, p9e, 0.7f);
-
-    // Part 10, 130.5-150 s: dense fog. Darker chords, rolling low bass, toms in the groove.
-    double p10 = sectionBegin(10), p10e = sectionEnd(10);
-    crash(cymbal, p10, 0.6f);
-    padChords(pad, h, p10, p10e, 0.55f);
-    fourOnTheFloor(kick, p10, p10e - 3, 1.0f);
-    backbeat(snare, p10, p10e - 3, 0.85f);
-    sixteenthHats(hat, p10, p10e - 3, 0.5f);
-    bassLine(bass, h, p10, p10e - 3, BassStyle::rolling, 0.9f);
-    every(p10, p10e - 3, 4.0, [&](double b, int) {
-        note(tom, b + 2.75, 0.3, 45, 0.5f, -0.3f);
-        note(tom, b + 3.5, 0.3, 41, 0.55f, 0.3f);
-    });
-    // The answer's bars reordered to fit Dm Bb Gm A, in the low register.
-    for (int pass = 0; pass < 2; ++pass) {
-        static const int bars[4] = {2, 1, 0, 3};
-        for (int k = 0; k < 4; ++k) playBar(lead, themeB, bars[k], p10 + 16 * pass + 4 * k, -12, 0.75f);
-    }
-    arpeggio(arp, h, p10, p10e - 3, 0.25, {0, 1, 2, 1}, 0, 0.4f);
-    note(riser, p10e - 3, 3, 0, 0.55f, 0, 1);
-
-    // Part 11, 150-176 s: the second calm flight, with the theme slowed down over the pad.
-    double p11 = sectionBegin(11), p11e = sectionEnd(11);
-    padChords(pad, h, p11, p11e, 0.55f, 1);
-    brokenChords(piano, h, p11, p11e - 4, 0.45f);
-    bassLine(bass, h, p11, p11e - 4, BassStyle::sustained, 0.4f);
-    note(wash, p11, p11e - p11, 0, 0.8f);
-    playPhrase(lead, slowMelody, p11 + 16, 0, 0.5f, 0.95);
-    every(p11 + 32, p11e - 4, 0.5, [&](double b, int k) { note(shaker, b, 0.1, 0, k % 2 ? 0.35f : 0.2f, -0.4f); });
-    every(p11 + 32, p11e - 4, 2.0, [&](double b, int) { note(snare, b + 1, 0.3, 0, 0.35f, 0.1f, 1); });
-    note(riser, p11e - 8, 8, 0, 0.9f);
-    snareRoll(snare, p11e - 4, p11e, 0.75f);
-
-    // Part 12, 176-192.5 s: the swarm returns, the theme an octave up.
-    double p12 = sectionBegin(12), p12e = sectionEnd(12);
-    crash(cymbal, p12, 1.0f);
-    crash(cymbal, p12 + 16, 0.8f);
-    padChords(pad, h, p12, p12e, 0.65f);
-    fourOnTheFloor(kick, p12, p12e, 1.0f);
-    backbeat(clap, p12, p12e, 0.95f);
-    backbeat(snare, p12, p12e, 0.55f);
-    sixteenthHats(hat, p12, p12e, 0.75f);
-    offbeatHats(hat, p12, p12e, 0.4f, true);
-    bassLine(bass, h, p12, p12e, BassStyle::rolling, 0.95f);
-    arpeggio(arp, h, p12, p12e, 0.25, {0, 2, 4, 5, 3, 1, 4, 2}, 12, 0.5f);
-    playPhrase(lead, themeA, p12, 12, 0.75f);
-    playPhrase(lead, themeB, p12 + 16, 12, 0.75f);
-    snareRoll(snare, p12e - 1, p12e, 0.8f);
-
-    // Part 13, 192.5-227 s: the closing orbit. The groove thins out bar by bar; the piece
-    // settles on D minor and rings into the fade.
-    double p13 = sectionBegin(13), p13e = sectionEnd(13);
-    crash(cymbal, p13, 0.8f);
-    padChords(pad, h, p13, 449, 0.6f);
-    fourOnTheFloor(kick, p13, p13 + 44, 0.95f);
-    backbeat(clap, p13, p13 + 16, 0.85f);
-    offbeatHats(hat, p13, p13 + 32, 0.65f, false);
-    sixteenthHats(hat, p13, p13 + 16, 0.5f);
-    bassLine(bass, h, p13, p13 + 32, BassStyle::offbeat, 0.9f);
-    bassLine(bass, h, p13 + 32, 449, BassStyle::sustained, 0.75f);
-    arpeggio(arp, h, p13, p13 + 32, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 12, 0.5f);
-    playPhrase(lead, themeA, p13, 0, 0.7f);
-    playPhrase(lead, themeB, p13 + 32, 0, 0.6f);
-    brokenChords(piano, h, p13 + 32, 449, 0.45f);
-    for (int k = 0; k < 4; ++k) note(pad, 449, p13e - 449 + 14, float(Dm9.pad[k]), 0.6f, 0, 1);
-    note(bass, 449, pieceBeats - 449 - 2, 38, 0.7f, 0, 1);
-    note(bell, 449, 1, 74, 0.35f, -0.3f, 1);
-    note(bell, 450, 1, 81, 0.25f, 0.3f, 1);
-    note(wash, p13 + 40, pieceBeats - p13 - 40, 0, 0.8f);
-
+    for (int part = 2; part <= 13; ++part) breath(band, sectionBegin(part));
     for (const Note& n : kick.notes)
         if (n.variant == 0 && n.velocity > 0) score.kickBeats.push_back(n.beat);
     std::sort(score.kickBeats.begin(), score.kickBeats.end());
     return score;
 }
+
+}  // namespace tidemoss

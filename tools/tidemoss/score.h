@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace tidemoss {
+
 constexpr double tempoBpm = 120.0;
 constexpr double secondsPerBeat = 60.0 / tempoBpm;
 
@@ -71,7 +73,8 @@ struct Score {
     std::vector<Track> tracks;
     std::vector<double> kickBeats;  // where the kick falls, for the ducking of other tracks
     double lengthSeconds = 0;
-    double fadeStartSeconds = 0;    // linear fade to silence from here to the end
+    double fadeStartSeconds = 0;    // fade to silence from here to fadeEndSeconds
+    double fadeEndSeconds = 0;      // silent from here to the end
     float masterGainDb = 0;
     float ceiling = 0.87f;          // true-peak ceiling of the limiter, fraction of full scale
     LevelSwells swells;
@@ -79,4 +82,11 @@ struct Score {
 
 Score composeTidemoss();
 
-inline int64_t beatFrame(double beat) { return int64_t(beat * secondsPerBeat * 44100.0 + 0.5); }
+// The tempo bends a little inside each section (117.9 to 122.5 BPM) so that every section starts on
+// the demo's part change itself, not on the nearest beat of a fixed grid: the impact of a section's
+// first beat lands in the frame where the picture changes. Beyond the last section it holds 120.
+double beatSeconds(double beat);
+double secondsBeat(double seconds);
+inline int64_t beatFrame(double beat) { return int64_t(beatSeconds(beat) * 44100.0 + 0.5); }
+
+}  // namespace tidemoss

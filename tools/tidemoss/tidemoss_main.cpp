@@ -10,6 +10,8 @@
 #include "tools/tidemoss/render.h"
 #include "tools/tidemoss/score.h"
 
+using namespace tidemoss;
+
 namespace {
 
 void usage(FILE* to) {
