@@ -21,6 +21,9 @@
 
 namespace {
 
+using tidemoss::DecodedAudio;
+using tidemoss::decodeMp3;
+
 const EnvChange noLeakCheck = {"ASAN_OPTIONS", "detect_leaks=0"};
 
 std::vector<int16_t> readSamples(const std::string& path) {

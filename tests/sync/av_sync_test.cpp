@@ -31,6 +31,9 @@
 
 namespace {
 
+using tidemoss::DecodedAudio;
+using tidemoss::decodeMp3;
+
 constexpr int rate = 44100;
 constexpr int chunk = 441;  // 10 ms
 
