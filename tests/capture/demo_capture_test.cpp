@@ -187,7 +187,9 @@ TEST_F(DemoCapture, ASecondCtrlCEndsAtOnceWithTheOutputAsItWas) {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
         signalProcess(demo, SIGINT);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // Long enough that the first has been handled (two signals pending at once are one), short
+        // enough that the capture is still finishing what the first asked for.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         signalProcess(demo, SIGINT);
         auto asked = std::chrono::steady_clock::now();
         ProcessResult result = waitProcess(demo, 30.0);
