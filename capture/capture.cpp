@@ -7,6 +7,7 @@
 #include "capture/capture_session.h"
 #include "capture/frame_folder.h"
 #include "capture/video_encoder.h"
+#include "demo/demo.h"
 #include "music/music.h"
 #include "runtime/runtime.h"
 
@@ -21,7 +22,7 @@ struct Capture {
     int64_t firstFrame = 0;  // frames [firstFrame, endFrame) are written
     int64_t endFrame = std::numeric_limits<int64_t>::max();
     int64_t written = 0;
-    int64_t partStarts[14];  // the written frame where each part first shows, -1 before
+    int64_t partStarts[demoPartCount + 1];  // the written frame where each part first shows, -1 before
     bool stop = false;       // --to reached, or the output failed
     bool summarised = false;
     std::string failure;
@@ -50,7 +51,7 @@ void summarise(Capture& capture) {
                  static_cast<long long>(capture.written), videoSeconds, framesPerSecond(capture.options.rate),
                  seconds, seconds > 0 ? double(capture.progress.frames) / seconds : 0.0);
     std::string parts;
-    for (int part = 1; part <= 13; ++part) {
+    for (int part = 1; part <= demoPartCount; ++part) {
         if (capture.partStarts[part] < 0) continue;
         char entry[48];
         std::snprintf(entry, sizeof entry, "%s%d at %.2f s", parts.empty() ? "" : ", ", part,
@@ -81,7 +82,7 @@ void captureFrame(void* user, int64_t frame) {
     if (frame + 1 >= capture.endFrame) capture.stop = true;
     showProgress(capture.progress, frame + 1, part, demoTime);
     // The timeline's exit step follows this frame and prints the frame rate.
-    if (stepIndex >= 26 || capture.stop) summarise(capture);
+    if (stepIndex >= demoExitStep || capture.stop) summarise(capture);
 }
 
 void captureAudio(void* user, int64_t frame, const int16_t* interleaved, size_t frames) {
@@ -100,7 +101,9 @@ bool checkOutput(Capture& capture, std::string& error) {
         return false;
     }
     if (options.fromMs >= demoEndMs) {
-        error = "--from is past the demo's end at 226.9 s";
+        char end[64];
+        std::snprintf(end, sizeof end, "--from is past the demo's end at %.1f s", double(demoEndMs - 1) / 1000.0);
+        error = end;
         return false;
     }
     capture.video = hasExtension(options.output) && !isFolder(options.output);

@@ -30,8 +30,8 @@ void wavHeader(uint8_t* header, uint64_t frames) {
     putLe(header + 16, 16, 4);
     putLe(header + 20, 1, 2);  // PCM
     putLe(header + 22, 2, 2);  // channels
-    putLe(header + 24, uint32_t(audioSampleRate), 4);
-    putLe(header + 28, uint32_t(audioSampleRate * 4), 4);
+    putLe(header + 24, uint32_t(demoSampleRate), 4);
+    putLe(header + 28, uint32_t(demoSampleRate * 4), 4);
     putLe(header + 32, 4, 2);   // bytes per frame
     putLe(header + 34, 16, 2);  // bits per sample
     std::memcpy(header + 36, "data", 4);

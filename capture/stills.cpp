@@ -35,7 +35,7 @@ std::string stillName(int part) {
 void takeStill(void* user, int64_t frame) {
     Stills& stills = *static_cast<Stills*>(user);
     int shown = partOfStep(stepIndex);
-    while (stills.taken.size() < 13 && stills.failure.empty()) {
+    while (stills.taken.size() < size_t(demoPartCount) && stills.failure.empty()) {
         int part = int(stills.taken.size()) + 1;
         if (frame < firstFrameFrom(stills.options.rate, partMiddleMs(part))) break;
         Still still;
@@ -59,7 +59,7 @@ void takeStill(void* user, int64_t frame) {
 
 bool wantsMore(void* user) {
     const Stills& stills = *static_cast<const Stills*>(user);
-    return stills.taken.size() < 13 && stills.failure.empty();
+    return stills.taken.size() < size_t(demoPartCount) && stills.failure.empty();
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     job.run.onFrame = takeStill;
     job.progress = &stills.progress;
     job.what = "stills";
-    job.totalFrames = firstFrameFrom(options.rate, partMiddleMs(13)) + 1;
+    job.totalFrames = firstFrameFrom(options.rate, partMiddleMs(demoPartCount)) + 1;
     job.more = wantsMore;
     CaptureSession session;
     OfflineEnd end = runOfflineJob(session, job);
@@ -93,8 +93,8 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     }
     if (code != 0) return code;
     if (*stoppedBy) return 128 + *stoppedBy;
-    if (stills.taken.size() < 13) {
-        std::fprintf(stderr, "quarzel: the demo ended after %zu of its 13 parts\n", stills.taken.size());
+    if (stills.taken.size() < size_t(demoPartCount)) {
+        std::fprintf(stderr, "quarzel: the demo ended after %zu of its %d parts\n", stills.taken.size(), demoPartCount);
         return 2;
     }
     std::string sheet = options.output + "/contact-sheet.png";

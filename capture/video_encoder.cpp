@@ -221,7 +221,7 @@ std::vector<std::string> encoderArguments(const VideoEncoder& encoder) {
         "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "64", "-i", "pipe:0",
         // The music, in step with the frames. Its queue is long: while the video encoder fills its
         // look-ahead, ffmpeg reads audio well ahead of what it muxes.
-        "-f", "s16le", "-ar", std::to_string(audioSampleRate), "-ac", "2",
+        "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2",
         "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "8192", "-i", "pipe:3",
         "-map", "0:v", "-map", "1:a", "-c:v", codecs.video};
     auto add = [&](std::initializer_list<const char*> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };

@@ -22,11 +22,6 @@ uint64_t skipBytes(FILE* stream, uint64_t length) {
 
 }  // namespace
 
-const char* const demoEntryNames[demoEntryCount] = {
-    "test.3ds", "objects.pcx", "rel29.pcx", "stil.3ds",   "cred.pcx", "xxx.pcx",    "rum.3ds", "ooo.pcx",
-    "rum2.3ds", "2d.3ds",      "3d.3ds",    "part.pcx",   "texture2.pcx", "4d.3ds", "greet.pcx", "5d.3ds",
-    "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",   "invert.pcx", "9d.3ds",  "outside.pcx"};
-
 const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name) {
     for (const ScannedEntry& entry : scan.entries)
         if (entry.name == name) return &entry;

@@ -34,8 +34,8 @@ void revealOnBeat(Scene& scene) {
 
 void loadPart1() {
     openPartLibrary();
-    loadPartTexture(objectsTexture, "objects.pcx", 512, 256);
-    loadPartTexture(relTexture, "rel29.pcx", 512, 256);
+    loadPartTexture(objectsTexture, "objects.pcx");
+    loadPartTexture(relTexture, "rel29.pcx");
     Scene& scene = loadPartScene(part1Scene, "test.3ds");
     setPartMaterial(scene, "GREEN FLAT", 1, nullptr, rgba(160, 210, 55, 128), 8);
     setPartMaterial(scene, "BLACK WIRE", 8, nullptr, rgba(0, 0, 0, 0), 1);

@@ -11,7 +11,7 @@
 
 void loadPart10() {
     openPartLibrary();
-    loadPartTexture(forgetTexture, "forget.pcx", 512, 256);
+    loadPartTexture(forgetTexture, "forget.pcx");
     loadPartScene(part10Scene, "7d.3ds");
     finishPartLoad();
 }

@@ -10,7 +10,7 @@
 
 void loadPart11() {
     openPartLibrary();
-    loadPartTexture(invertTexture, "invert.pcx", 512, 256);
+    loadPartTexture(invertTexture, "invert.pcx");
     loadPartScene(part11Scene, "8d.3ds");
     finishPartLoad();
 }

@@ -15,8 +15,8 @@
 
 void loadPart2() {
     openPartLibrary();
-    loadPartTexture(credTexture, "cred.pcx", 512, 256);
-    loadPartTexture(xxxTexture, "xxx.pcx", 512, 256);
+    loadPartTexture(credTexture, "cred.pcx");
+    loadPartTexture(xxxTexture, "xxx.pcx");
     Scene& scene = loadPartScene(part2Scene, "stil.3ds");
     if (Mesh* shape = meshAt(scene, 1)) shape->flags &= ~1;
     // Not cleared: every frame writes the whole field before it reads a cell.

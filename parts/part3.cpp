@@ -11,7 +11,7 @@
 void loadPart3() {
     openPartLibrary();
     Scene& scene = loadPartScene(part3Scene, "rum.3ds");
-    loadPartTexture(oooTexture, "ooo.pcx", 512, 256);
+    loadPartTexture(oooTexture, "ooo.pcx");
     // Holds for the whole part: the draw step never sets it again.
     setPartMaterial(scene, "WHITE WIRE", 8, nullptr, rgba(155, 155, 155, 100), 4);
     // Only until the first overlay switches depth testing back on.

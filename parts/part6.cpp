@@ -34,8 +34,8 @@ int32_t particleDepth(float time, int32_t k) {
 
 void loadPart6() {
     openPartLibrary();
-    loadPartTexture(particleTexture, "texture2.pcx", 256, 256);
-    loadPartTexture(partTexture, "part.pcx", 512, 256);
+    loadPartTexture(particleTexture, "texture2.pcx");
+    loadPartTexture(partTexture, "part.pcx");
     loadPartScene(part6Scene, "3d.3ds");
     finishPartLoad();
 }

@@ -24,7 +24,7 @@ void setPart7Materials(Scene& scene, int32_t shading) {
 
 void loadPart7() {
     openPartLibrary();
-    loadPartTexture(greetTexture, "greet.pcx", 512, 256);
+    loadPartTexture(greetTexture, "greet.pcx");
     loadPartScene(part7Scene, "4d.3ds");
     finishPartLoad();
 }

@@ -28,7 +28,7 @@ void setMeshVisible(Scene& scene, int index, bool visible) {
 
 void loadPart9() {
     openPartLibrary();
-    loadPartTexture(everTexture, "ever.pcx", 512, 256);
+    loadPartTexture(everTexture, "ever.pcx");
     loadPartScene(part9Scene, "6d.3ds");
     finishPartLoad();
 }

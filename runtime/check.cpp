@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "library/library_scan.h"
 #include "library/pcx.h"
 #include "platform/input_file.h"
@@ -42,13 +43,13 @@ std::string misreadEntries(const char* path) {
     if (!scan.problem.empty())
         found = "at offset " + std::to_string(scan.problemOffset) + ": " + scan.problem;
     for (int i = 0; i < demoEntryCount && found.empty(); ++i) {
-        const ScannedEntry* entry = findScannedEntry(scan, demoEntryNames[i]);
+        const ScannedEntry* entry = findScannedEntry(scan, demoEntries[i].name);
         if (!entry) continue;
         const size_t end = entry->dataOffset + entry->length;
         std::string where = std::string("entry \"") + entry->name + "\" at offset " + std::to_string(entry->headerOffset);
         if (endsWith(entry->name, ".pcx")) {
             // The decoder clips to the texture, and at its size it reads exactly what play reads.
-            int width = entry->name == "texture2.pcx" ? 256 : 512, height = 256;
+            int width = demoEntries[i].textureWidth, height = demoEntries[i].textureHeight;
             std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
             std::fseek(file, long(entry->dataOffset), SEEK_SET);
             decodePcx(file, pixels.data(), width, height);
@@ -80,7 +81,7 @@ void checkLibrary() {
     if (!createOffscreenContext(640, 480)) fatalReport("GL ERROR", "no offscreen GL context for --check", 4);
     initGlState();
     setExitStep(reportStep);
-    for (int part = 1; part <= 13; ++part) {
+    for (int part = 1; part <= demoPartCount; ++part) {
         checkedPart = part;
         installedParts().parts[part - 1].load();
     }

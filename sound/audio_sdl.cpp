@@ -25,7 +25,7 @@ bool audioInit() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
 
     SDL_AudioSpec wanted = {};
-    wanted.freq = levelSampleRate;
+    wanted.freq = demoSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;  // 23 ms: the level runs at most this far ahead of what is heard

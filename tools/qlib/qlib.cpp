@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "library/library.h"
 #include "library/pcx.h"
 #include "library/texture.h"
@@ -573,8 +574,8 @@ int checkLibrary(const std::vector<std::string>& given) {
     // not there, and at which load step the demo would stop.
     std::vector<std::string> lacking;
     if (args.size() == 1)
-        for (const char* name : demoEntryNames)
-            if (!findEntry(scan, name)) lacking.push_back(name);
+        for (const DemoEntry& entry : demoEntries)
+            if (!findEntry(scan, entry.name)) lacking.push_back(entry.name);
     std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
                 chosen.size() == 1 ? "y" : "ies");
     if (!lacking.empty()) {

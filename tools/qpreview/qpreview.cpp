@@ -35,7 +35,7 @@ uint32_t virtualClock() { return virtualMs; }
 std::vector<int16_t> musicSamples;  // interleaved stereo at 44100 Hz
 
 uint32_t musicLevel() {
-    size_t end = size_t(uint64_t(virtualMs) * levelSampleRate / 1000);
+    size_t end = size_t(uint64_t(virtualMs) * demoSampleRate / 1000);
     size_t frames = musicSamples.size() / 2;
     if (end > frames) return 0;  // after the end of the music: silence
     size_t begin = end > size_t(levelWindowFrames) ? end - levelWindowFrames : 0;
@@ -54,7 +54,7 @@ bool decodeMusic(const char* path) {
     if (!decoder) return false;
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);  // our own message says what failed
     mpg123_format_none(decoder);
-    mpg123_format(decoder, levelSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    mpg123_format(decoder, demoSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
     bool ok = mpg123_open(decoder, path) == MPG123_OK;
     if (ok) {
         std::vector<unsigned char> block(65536);

@@ -149,7 +149,7 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
     Font font;
     bool haveFont = openFont(font, fontPath);
 
-    const double windowSeconds = double(levelWindowFrames) / levelSampleRate;
+    const double windowSeconds = double(levelWindowFrames) / demoSampleRate;
     const double seconds = double(windows.size()) * windowSeconds;
     const int plotWidth = right - left;
     auto xOf = [&](double t) { return left + int(std::lround(t / seconds * plotWidth)); };
