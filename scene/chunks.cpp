@@ -158,7 +158,7 @@ void readMaterial(SceneReader& reader, const ChunkSpan& span) {
         case specularChunk: material.specular = readColour(reader, child.end); break;
         case twoSidedChunk: material.twoSided = 1; break;
         case wireFrameChunk:
-            material.shading = 8;
+            material.shading = drawWire;
             wireSeen = true;
             break;
         case shadingChunk: {
@@ -166,10 +166,10 @@ void readMaterial(SceneReader& reader, const ChunkSpan& span) {
             uint16_t value = readU16(reader);
             if (wireSeen) break;
             switch (value) {
-            case 1: material.shading = 1; break;
-            case 2: material.shading = 2; break;
-            case 3: material.shading = 4; break;
-            case 4: material.shading = 16; break;
+            case 1: material.shading = drawFlat; break;
+            case 2: material.shading = drawSmooth; break;
+            case 3: material.shading = drawSphereMapped; break;
+            case 4: material.shading = drawTextured; break;
             default: break;
             }
             break;
