@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "capture/frame_folder.h"
+#include "platform/fonts.h"
+#include "platform/png_file.h"
 
 namespace {
 
@@ -97,15 +99,6 @@ std::string minutesText(double seconds) {
 
 }  // namespace
 
-std::string findDejaVuFont(const std::string& file) {
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/",
-                               "/usr/local/share/fonts/"}) {
-        std::string path = folder + file;
-        if (access(path.c_str(), R_OK) == 0) return path;
-    }
-    return "";
-}
-
 std::vector<uint8_t> shrinkRgb(const uint8_t* rgb, int width, int height, int toWidth, int toHeight) {
     std::vector<uint8_t> out(size_t(toWidth) * toHeight * 3);
     for (int y = 0; y < toHeight; ++y) {
@@ -163,5 +156,5 @@ bool writeContactSheet(const std::string& path, const std::vector<Still>& stills
         std::string time = minutesText(still.seconds);
         drawText(canvas, regular, time, x + thumbnailWidth - textWidth(regular, time, 15), baseline, 15, quiet);
     }
-    return writeRgbPng(path, canvas.width, canvas.height, canvas.rgb.data(), false, error);
+    return writePngFile(path, PngPixels{canvas.width, canvas.height, 3, canvas.rgb.data()}, PngWrite::directly, false, error);
 }

@@ -1,7 +1,6 @@
 #include "capture/frame_folder.h"
 
 #include <dirent.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/png_file.h"
 #include "runtime/virtual_clock.h"
 
 namespace {
@@ -48,8 +48,8 @@ void compressFrames(FrameFolder* folder) {
         folder->changed.notify_all();  // room in the queue
         guard.unlock();
         std::string error;
-        bool written = writeRgbPng(inFolder(*folder, frameFileName(frame.number)), folder->width, folder->height,
-                                   frame.rgb.data(), true, error);
+        PngPixels pixels{folder->width, folder->height, 3, frame.rgb.data()};
+        bool written = writePngFile(inFolder(*folder, frameFileName(frame.number)), pixels, PngWrite::directly, true, error);
         guard.lock();
         if (!written && folder->failure.empty()) folder->failure = error;
         folder->spareBuffers.push_back(std::move(frame.rgb));
@@ -74,22 +74,6 @@ std::string frameFileName(int64_t number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(number));
     return name;
-}
-
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb, bool fast, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width);
-    png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGB;
-    if (fast) png.flags |= PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, 0, nullptr)) {
-        error = path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
 }
 
 bool makeFolders(const std::string& path, std::string& error) {

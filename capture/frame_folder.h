@@ -47,8 +47,6 @@ bool writeFolderAudio(FrameFolder& folder, const int16_t* interleaved, size_t fr
 // longer capture that would otherwise seem to continue this one.
 bool finishFrameFolder(FrameFolder& folder, std::string& error);
 
-// An RGB image (rows top first) as a PNG file; `fast` trades size for speed.
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb, bool fast, std::string& error);
 // Makes a folder and its parents, like mkdir -p; false with the reason.
 bool makeFolders(const std::string& path, std::string& error);
 bool isFolder(const std::string& path);

@@ -9,6 +9,7 @@
 #include "capture/frame_folder.h"
 #include "demo/demo.h"
 #include "music/music.h"
+#include "platform/png_file.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -50,7 +51,8 @@ void takeStill(void* user, int64_t frame) {
                          still.seconds, shown, part);
         std::string path = stills.options.output + "/" + stillName(part);
         std::string error;
-        if (!writeRgbPng(path, still.width, still.height, still.rgb.data(), false, error)) stills.failure = error;
+        PngPixels pixels{still.width, still.height, 3, still.rgb.data()};
+        if (!writePngFile(path, pixels, PngWrite::directly, false, error)) stills.failure = error;
         stills.files.push_back(path);
         stills.taken.push_back(std::move(still));
     }

@@ -4,25 +4,14 @@
 
 #include <cstring>
 
-#include "platform/output_file.h"
+#include "platform/png_file.h"
 
 bool writePng(const std::string& path, const PngImage& image, std::string* error) {
-    OutputFile out;
-    if (!beginOutput(out, path, error)) return false;
-    std::FILE* stream = outputStream(out);
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    if (!stream || !png_image_write_to_stdio(&png, stream, 0, image.rgba.data(), 0, nullptr)) {
-        if (error) *error = path + ": " + (stream ? png.message : "cannot write");
-        png_image_free(&png);
-        abandonOutput(out);
-        return false;
-    }
-    return commitOutput(out, error);
+    std::string message;
+    bool written = writePngFile(path, PngPixels{image.width, image.height, 4, image.rgba.data()}, PngWrite::safely,
+                                false, message);
+    if (!written && error) *error = message;
+    return written;
 }
 
 bool readPng(const std::string& path, PngImage& image, std::string* error) {

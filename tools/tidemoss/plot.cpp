@@ -2,15 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fonts.h"
+#include "platform/png_file.h"
 #include "sound/level.h"
 #include "tools/tidemoss/levels.h"
 
@@ -119,19 +118,7 @@ std::string clockText(double seconds) {
 
 }  // namespace
 
-std::string findPlotFont() {
-    static const char* const candidates[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/TTF/DejaVuSans.ttf",
-        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-        "/usr/local/share/fonts/DejaVuSans.ttf",
-    };
-    for (const char* path : candidates) {
-        struct stat info;
-        if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) return path;
-    }
-    return "";
-}
+std::string findPlotFont() { return findDejaVuFont("DejaVuSans.ttf"); }
 
 std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::string& title, const std::string& fontPath,
                            const std::string& path) {
@@ -236,16 +223,9 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
                  left, height - 14, 12, ink);
     }
 
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width);
-    png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), width * 3, nullptr)) {
-        std::string why = png.message;
-        png_image_free(&png);
-        return "cannot write " + path + ": " + why;
-    }
+    // qlevels hands a temporary of the output helper, which it renames over the plot's name.
+    std::string error;
+    if (!writePngFile(path, PngPixels{width, height, 3, image.rgb.data()}, PngWrite::directly, false, error))
+        return "cannot write " + error;
     return "";
 }
