@@ -14,6 +14,7 @@
 #include "tests/support/output.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tools/png/png_file.h"
 
 namespace {
@@ -38,7 +39,7 @@ protected:
     }
 
     bool withLibrary = true;
-    TempDir dir;
+    ScratchDir dir;
 };
 
 // A hash of each frame's pixels, in order.

@@ -79,7 +79,7 @@ protected:
         ASSERT_TRUE(writeFileBytes(path, bytes, &error)) << error;
     }
 
-    TempDir dir;
+    ScratchDir dir;
     PrivateXServer server;
 };
 

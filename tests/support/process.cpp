@@ -37,17 +37,6 @@ bool reap(ChildProcess& child) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 ChildProcess::~ChildProcess() {
     if (pid > 0 && !ended) {
         kill(pid, SIGKILL);
@@ -56,9 +45,10 @@ ChildProcess::~ChildProcess() {
 }
 
 void startProcess(ChildProcess& child, const std::vector<std::string>& argv, const std::string& workDir,
-                  const std::vector<EnvChange>& env, const std::string& outputDir) {
-    std::string folder = outputDir.empty() ? workDir : outputDir;
-    std::string stem = folder + "/." + std::to_string(getpid()) + "-" + std::to_string(++counter);
+                  const std::vector<EnvChange>& env) {
+    std::string stem = (std::filesystem::temp_directory_path() /
+                        ("quarzel-child-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
+                           .string();
     child.outPath = stem + ".out";
     child.errPath = stem + ".err";
 
