@@ -2,8 +2,8 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/library.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ struct Outcome {
 Outcome lookUp(LibraryFile& library, const char* name) {
     try {
         seekEntry(library, name);
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         if (report.code != -1 || report.caption != "TORVEL LIBRARY ERROR")
             return {Expected::notFound, 0, 0, "library error with caption \"" + report.caption + "\", code " +
                                                   std::to_string(report.code)};
@@ -99,12 +99,12 @@ std::string runLibraryInput(const uint8_t* data, size_t size) {
     size -= 1;
     if (!writeScratchInput(nullptr, 0, bytes, size)) return std::string("cannot write ") + scratchInputPath();
 
-    UnwindFatalReports unwinding;
+    ThrowFatalReports unwinding;
     LibraryFile library{};
     std::string problem;
     try {
         openLibrary(library, scratchInputPath());
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         return "cannot open the scratch library: " + report.text;
     }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/pcx.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -60,10 +60,10 @@ std::string runPcxInput(const uint8_t* data, size_t size, int32_t width, int32_t
     uint8_t* pixels = textureBuffer(size_t(width) * size_t(height) * 4);
     std::string problem;
     {
-        UnwindFatalReports unwinding;
+        ThrowFatalReports unwinding;
         try {
             decodePcx(stream, pixels, width, height);
-        } catch (const FatalUnwind& report) {
+        } catch (const FatalReport& report) {
             if (report.code != -1 || report.caption != "TORVEL LIBRARY ERROR")
                 problem = "error with caption \"" + report.caption + "\", code " + std::to_string(report.code);
         }

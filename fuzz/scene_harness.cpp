@@ -2,8 +2,8 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/library.h"
+#include "platform/platform.h"
 #include "scene/loader.h"
 
 namespace {
@@ -88,11 +88,11 @@ std::string runSceneInput(const uint8_t* data, size_t size) {
                                 uint8_t(length >> 16), uint8_t(length >> 24)};
     if (!writeScratchInput(header, sizeof header, data, size)) return std::string("cannot write ") + scratchInputPath();
 
-    UnwindFatalReports unwinding;
+    ThrowFatalReports unwinding;
     LibraryFile library{};
     try {
         openLibrary(library, scratchInputPath());
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         return "cannot open the scratch library: " + report.text;
     }
     std::string problem;
@@ -101,7 +101,7 @@ std::string runSceneInput(const uint8_t* data, size_t size) {
         try {
             loadScene(scene, "f.3ds", library);
             problem = checkScene(scene);
-        } catch (const FatalUnwind& report) {
+        } catch (const FatalReport& report) {
             if (report.code != 1 || report.caption != "kestra openGL engine")
                 problem = "error with caption \"" + report.caption + "\", code " + std::to_string(report.code) +
                           ": " + report.text;

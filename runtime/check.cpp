@@ -18,9 +18,12 @@ namespace {
 
 int checkedPart = 0;  // the part whose load step runs, for the line that follows a fatal report
 
-void reportStep(int exitCode) {
+ExitStep stepAfterReport = nullptr;  // the step the check's own one hands on to
+
+[[noreturn]] void reportStep(const FatalReport& report) {
     std::fprintf(stderr, "quarzel --check: the load step of part %d stops the demo here\n", checkedPart);
-    std::exit(exitCode);
+    stepAfterReport(report);
+    std::abort();
 }
 
 // Every load step loads, yet the demo would show something other than what the library was meant
@@ -80,12 +83,12 @@ void checkLibrary() {
     // Textures are uploaded as in play, so the check needs a context, but no window.
     if (!createOffscreenContext(640, 480)) fatalReport("GL ERROR", "no offscreen GL context for --check", 4);
     initGlState();
-    setExitStep(reportStep);
+    stepAfterReport = setExitStep(reportStep);
     for (int part = 1; part <= demoPartCount; ++part) {
         checkedPart = part;
         installedParts().parts[part - 1].load();
     }
-    setExitStep(nullptr);
+    setExitStep(stepAfterReport);
     std::string misread = misreadEntries("3d");
     if (!misread.empty()) {
         std::fprintf(stderr, "quarzel --check: every load step loads, but 3d %s\n", misread.c_str());

@@ -89,13 +89,6 @@ const char* const checkHelp =
     "entry, with exit code 1. Checking the whole library also names the entries the demo loads\n"
     "that it lacks; with --demo a library that lacks any of them fails (exit code 1).\n";
 
-// The fatal reports of the demo's code end here instead of ending the process.
-struct FatalReported {
-    int exitCode;
-};
-
-[[noreturn]] void throwFatal(int exitCode) { throw FatalReported{exitCode}; }
-
 bool wantsHelp(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
         if (arg == "--help" || arg == "-h") return true;
@@ -188,7 +181,7 @@ struct DemoLibrary {
         if (descriptor >= 0) ::close(descriptor);
     }
 
-    // Fatal reports of the reader throw FatalReported.
+    // Fatal reports of the reader throw their FatalReport.
     bool openPath(const std::string& path) {
         std::string name = path;
         if (name.size() >= sizeof library.fileName) {
@@ -260,9 +253,9 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
         allocatePixels(texture, width, height);
         loadPcx(demo.library, name.c_str(), texture.pixels.get(), width, height);
         convertPixels(texture, 0);
-    } catch (const FatalReported&) {
+    } catch (const FatalReport& report) {
         std::fprintf(stderr, "qlib extract: %s: entry \"%s\": %s\n", libraryPath.c_str(), printable(name).c_str(),
-                     lastFatalText());
+                     report.text.c_str());
         return exitProblem;
     }
 
@@ -461,8 +454,8 @@ std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uin
         allocatePixels(texture, width, height);
         loadPcx(demo.library, entry.name.c_str(), texture.pixels.get(), width, height);
         convertPixels(texture, 0);
-    } catch (const FatalReported&) {
-        return std::string("the demo's decoder refuses it: ") + lastFatalText();
+    } catch (const FatalReport& report) {
+        return "the demo's decoder refuses it: " + report.text;
     }
     // The decoder accepted the header, so it was read whole.
     if (header.width > width || header.height > height)
@@ -488,8 +481,8 @@ std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8
     try {
         Scene scene;
         loadScene(scene, entry.name.c_str(), demo.library);
-    } catch (const FatalReported&) {
-        std::string text = lastFatalText();
+    } catch (const FatalReport& report) {
+        std::string text = report.text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return "the demo's scene loader refuses it: " + text;
     }
@@ -541,8 +534,8 @@ int checkLibrary(const std::vector<std::string>& given) {
             std::fprintf(stderr, "qlib check: %s: cannot open: %s\n", libraryPath.c_str(), std::strerror(errno));
             return exitProblem;
         }
-    } catch (const FatalReported&) {
-        std::fprintf(stderr, "qlib check: %s: %s\n", libraryPath.c_str(), lastFatalText());
+    } catch (const FatalReport& report) {
+        std::fprintf(stderr, "qlib check: %s: %s\n", libraryPath.c_str(), report.text.c_str());
         return exitProblem;
     }
 
@@ -557,8 +550,8 @@ int checkLibrary(const std::vector<std::string>& given) {
                 problem = "never found: the lookup stops at the entry of the same name at offset " +
                           std::to_string(first ? first->headerOffset : size_t(at));
             }
-        } catch (const FatalReported&) {
-            problem = std::string("the demo's lookup fails: ") + lastFatalText();
+        } catch (const FatalReport& report) {
+            problem = "the demo's lookup fails: " + report.text;
         }
         PcxHeader header = readPcxHeader(data, entry->length);
         if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
@@ -593,8 +586,7 @@ int checkLibrary(const std::vector<std::string>& given) {
 int main(int argc, char** argv) {
     // A tool reports on standard error, never in a dialog, and carries on after the demo's fatal
     // reports to say which entry they were about.
-    setNoticeDialogs(false);
-    setExitStep(throwFatal);
+    ThrowFatalReports throwing;
     // Ctrl+C in the middle of a pack or an extract leaves no temporary file behind.
     removeOutputsOnTermination();
 
