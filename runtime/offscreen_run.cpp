@@ -61,7 +61,7 @@ bool beginOffscreenRun(const OffscreenRun& run) {
     glViewport(0, 0, run.width, run.height);
     setMillisecondClock(virtualClock);
     setFramePresenter(presentOffscreen);
-    openMusic(run.musicFile);
+    if (run.musicFile) openMusic(run.musicFile);
     stepIndex = 0;
     initGlState();
     startMusic();
