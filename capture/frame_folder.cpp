@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/png_file.h"
 #include "runtime/virtual_clock.h"
 
@@ -17,25 +18,21 @@ constexpr const char* wavName = "music.wav";
 
 std::string inFolder(const FrameFolder& folder, const std::string& name) { return folder.path + "/" + name; }
 
-void putLe(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
-}
-
 // A 44-byte RIFF header of 16-bit stereo PCM at 44100 Hz holding `frames` frames.
 void wavHeader(uint8_t* header, uint64_t frames) {
     uint32_t dataBytes = uint32_t(frames * 4);
     std::memcpy(header, "RIFF", 4);
-    putLe(header + 4, 36 + dataBytes, 4);
+    writeLe32(header + 4, 36 + dataBytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    putLe(header + 16, 16, 4);
-    putLe(header + 20, 1, 2);  // PCM
-    putLe(header + 22, 2, 2);  // channels
-    putLe(header + 24, uint32_t(demoSampleRate), 4);
-    putLe(header + 28, uint32_t(demoSampleRate * 4), 4);
-    putLe(header + 32, 4, 2);   // bytes per frame
-    putLe(header + 34, 16, 2);  // bits per sample
+    writeLe32(header + 16, 16);
+    writeLe16(header + 20, 1);  // PCM
+    writeLe16(header + 22, 2);  // channels
+    writeLe32(header + 24, uint32_t(demoSampleRate));
+    writeLe32(header + 28, uint32_t(demoSampleRate * 4));
+    writeLe16(header + 32, 4);   // bytes per frame
+    writeLe16(header + 34, 16);  // bits per sample
     std::memcpy(header + 36, "data", 4);
-    putLe(header + 40, dataBytes, 4);
+    writeLe32(header + 40, dataBytes);
 }
 
 void compressFrames(FrameFolder* folder) {

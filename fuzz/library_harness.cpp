@@ -3,6 +3,7 @@
 
 #include "fuzz/harness.h"
 #include "library/library.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -49,8 +50,7 @@ Expected scanInMemory(const uint8_t* bytes, size_t size, const char* name) {
         }
         uint8_t field[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4 && position < size; ++i) field[i] = bytes[position++];
-        uint32_t entryLength = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
-                               uint32_t(field[3]) << 24;
+        uint32_t entryLength = readLe32(field);
         if (std::strcmp(entryName, name) == 0) return {Expected::found, long(position), entryLength};
         // A skip past the end leaves the position there; the next read meets the end.
         position += entryLength;

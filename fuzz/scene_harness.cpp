@@ -3,6 +3,7 @@
 
 #include "fuzz/harness.h"
 #include "library/library.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 
@@ -84,8 +85,8 @@ std::string checkScene(const Scene& scene) {
 std::string runSceneInput(const uint8_t* data, size_t size) {
     // A library of one entry: "f.3ds", its length, the input.
     const uint32_t length = uint32_t(size);
-    const uint8_t header[10] = {'f', '.', '3', 'd', 's', 0, uint8_t(length), uint8_t(length >> 8),
-                                uint8_t(length >> 16), uint8_t(length >> 24)};
+    uint8_t header[10] = {'f', '.', '3', 'd', 's', 0};
+    writeLe32(header + 6, length);
     if (!writeScratchInput(header, sizeof header, data, size)) return std::string("cannot write ") + scratchInputPath();
 
     ThrowFatalReports unwinding;

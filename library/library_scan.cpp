@@ -1,5 +1,6 @@
 #include "library/library_scan.h"
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -63,7 +64,7 @@ LibraryScan scanLibraryStream(FILE* stream) {
             scan.problemOffset = lengthField;
             return scan;
         }
-        const uint32_t length = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(l[2]) << 16 | uint32_t(l[3]) << 24;
+        const uint32_t length = readLe32(l);
         const size_t data = lengthField + 4;
         uint64_t present = skipBytes(stream, length);
         if (present < length) {

@@ -9,6 +9,7 @@
 #include "demo/demo.h"
 #include "library/library_scan.h"
 #include "library/pcx.h"
+#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -64,8 +65,7 @@ std::string misreadEntries(const char* path) {
             unsigned char header[6];
             std::fseek(file, long(entry->dataOffset), SEEK_SET);
             if (std::fread(header, 1, 6, file) == 6) {
-                uint32_t length = uint32_t(header[2]) | uint32_t(header[3]) << 8 | uint32_t(header[4]) << 16 |
-                                  uint32_t(header[5]) << 24;
+                uint32_t length = readLe32(header + 2);
                 if (length > entry->length)
                     found = where + ": its main chunk claims " + std::to_string(length) + " bytes in an entry of " +
                             std::to_string(entry->length) + ", so the scene reader reads on into what follows";

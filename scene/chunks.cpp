@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "scene/reader.h"
 
@@ -102,10 +103,10 @@ const uint8_t* readBlock(SceneReader& reader, uint32_t count, uint32_t itemSize)
     return reader.block.data();
 }
 
-uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t u16At(const uint8_t* p) { return readLe16(p); }
 
 float f32At(const uint8_t* p) {
-    uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t bits = readLe32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

@@ -6,12 +6,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/bytes.h"
+
 namespace {
 
-void putWord(std::vector<uint8_t>& out, size_t offset, int value) {
-    out[offset] = uint8_t(value & 0xFF);
-    out[offset + 1] = uint8_t((value >> 8) & 0xFF);
-}
+void putWord(std::vector<uint8_t>& out, size_t offset, int value) { writeLe16(&out[offset], uint16_t(value)); }
 
 int lineBytes(int width, const PcxWriteOptions& options) {
     if (options.bytesPerLine > 0) return options.bytesPerLine;

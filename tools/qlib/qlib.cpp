@@ -25,6 +25,7 @@
 #include "library/pcx.h"
 #include "library/texture.h"
 #include "options/values.h"
+#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -195,24 +196,6 @@ struct DemoLibrary {
     }
 };
 
-struct PcxHeader {
-    bool present = false;
-    int width = 0, height = 0, planes = 0, bits = 0, bytesPerLine = 0;
-};
-
-PcxHeader readPcxHeader(const uint8_t* data, size_t length) {
-    PcxHeader header;
-    if (length < 128 || data[0] != 10) return header;
-    auto word = [&](size_t at) { return data[at] | data[at + 1] << 8; };
-    header.present = true;
-    header.width = word(8) - word(4) + 1;
-    header.height = word(10) - word(6) + 1;
-    header.bits = data[3];
-    header.planes = data[65];
-    header.bytesPerLine = word(66);
-    return header;
-}
-
 // ---- list ----------------------------------------------------------------------------------------
 
 int listLibrary(const std::vector<std::string>& args) {
@@ -238,7 +221,7 @@ int listLibrary(const std::vector<std::string>& args) {
 
 int extractPng(const std::string& libraryPath, const std::string& name, const std::string& pngPath, int width,
                int height, const uint8_t* data, size_t length) {
-    PcxHeader header = readPcxHeader(data, length);
+    PcxHeader header = parsePcxHeader(data, length);
     if (header.present && (header.width > width || header.height > height))
         std::fprintf(stderr, "qlib extract: note: %s is %dx%d, cut to the %dx%d texture\n", printable(name).c_str(),
                      header.width, header.height, width, height);
@@ -448,7 +431,7 @@ int packFiles(const std::vector<std::string>& args) {
 std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
     int width, height;
     demoTextureSize(entry.name, width, height);
-    PcxHeader header = readPcxHeader(data, entry.length);
+    PcxHeader header = parsePcxHeader(data, entry.length);
     try {
         Texture texture{};
         allocatePixels(texture, width, height);
@@ -472,7 +455,7 @@ std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uin
 
 std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
     if (entry.length < 6 || data[0] != 0x4D || data[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
-    uint32_t chunk = uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
+    uint32_t chunk = readLe32(data + 2);
     if (chunk < 6 || chunk > entry.length)
         return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " +
                std::to_string(entry.length);
@@ -553,7 +536,7 @@ int checkLibrary(const std::vector<std::string>& given) {
         } catch (const FatalReport& report) {
             problem = "the demo's lookup fails: " + report.text;
         }
-        PcxHeader header = readPcxHeader(data, entry->length);
+        PcxHeader header = parsePcxHeader(data, entry->length);
         if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
             problem = checkPicture(demo, *entry, data);
         if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(demo, *entry, data);
