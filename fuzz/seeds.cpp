@@ -28,7 +28,7 @@ bool failed = false;
 
 void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     std::string error;
-    if (!writeFileBytes((folder / name).string(), bytes, &error)) {
+    if (!writeFileBytes((folder / name).string(), bytes, error)) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", error.c_str());
         failed = true;
     }

@@ -32,7 +32,7 @@ bool writePngFile(const std::string& path, const PngPixels& pixels, PngWrite how
         return true;
     }
     OutputFile out;
-    if (!beginOutput(out, path, &error)) return false;
+    if (!beginOutput(out, path, error)) return false;
     std::FILE* stream = outputStream(out);
     if (!stream || !png_image_write_to_stdio(&png, stream, 0, pixels.rows, 0, nullptr)) {
         error = path + ": " + (stream ? png.message : "cannot write");
@@ -40,5 +40,5 @@ bool writePngFile(const std::string& path, const PngPixels& pixels, PngWrite how
         abandonOutput(out);
         return false;
     }
-    return commitOutput(out, &error);
+    return commitOutput(out, error);
 }

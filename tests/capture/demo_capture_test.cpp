@@ -47,7 +47,8 @@ std::vector<size_t> frameHashes(const std::string& folder) {
     std::vector<size_t> hashes;
     for (int64_t k = 0;; ++k) {
         PngImage image;
-        if (!readPng(folder + "/" + frameFileName(k), image)) break;
+        std::string error;
+        if (!readPng(folder + "/" + frameFileName(k), image, error)) break;
         hashes.push_back(std::hash<std::string>{}(std::string(image.rgba.begin(), image.rgba.end())));
     }
     return hashes;

@@ -210,14 +210,14 @@ std::vector<uint8_t> encodePcxPaletteFromRgb(int width, int height, const uint8_
     return encodePcxIndexed(width, height, image.indices.data(), image.palette.data(), options);
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        if (error) *error = path + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fclose(file) == 0 && ok;
-    if (!ok && error) *error = path + ": write failed";
+    if (!ok) error = path + ": write failed";
     return ok;
 }

@@ -247,7 +247,7 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
     image.height = height;
     image.rgba.assign(texture.pixels.get(), texture.pixels.get() + size_t(width) * size_t(height) * 4);
     std::string error;
-    if (!writePng(pngPath, image, &error)) {
+    if (!writePng(pngPath, image, error)) {
         std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
     }
@@ -316,8 +316,8 @@ int extractEntry(const std::vector<std::string>& args) {
     }
     OutputFile out;
     std::string error;
-    if (!beginOutput(out, output, &error) || !writeOutput(out, data, entry->length, &error) ||
-        !commitOutput(out, &error)) {
+    if (!beginOutput(out, output, error) || !writeOutput(out, data, entry->length, error) ||
+        !commitOutput(out, error)) {
         abandonOutput(out);
         std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
@@ -342,7 +342,7 @@ bool copyEntry(OutputFile& out, const PackSource& source, int fd, std::string& e
         return error = source.path + ": larger than 4 GiB, more than an entry can hold", false;
     uint32_t length = uint32_t(info.st_size);
     std::vector<uint8_t> header = entryHeader(source.name, length);
-    if (!writeOutput(out, header.data(), header.size(), &error)) return false;
+    if (!writeOutput(out, header.data(), header.size(), error)) return false;
     std::vector<uint8_t> buffer(1 << 20);
     uint64_t copied = 0;
     for (;;) {
@@ -352,7 +352,7 @@ bool copyEntry(OutputFile& out, const PackSource& source, int fd, std::string& e
         if (got == 0) break;
         copied += uint64_t(got);
         if (copied > length) break;
-        if (!writeOutput(out, buffer.data(), size_t(got), &error)) return false;
+        if (!writeOutput(out, buffer.data(), size_t(got), error)) return false;
     }
     if (copied != length) return error = source.path + ": changed size while it was being packed", false;
     return true;
@@ -402,7 +402,7 @@ int packFiles(const std::vector<std::string>& args) {
     // for its inputs.
     OutputFile out;
     std::string error;
-    if (!beginOutput(out, libraryPath, &error)) {
+    if (!beginOutput(out, libraryPath, error)) {
         std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
         return exitProblem;
     }
@@ -418,7 +418,7 @@ int packFiles(const std::vector<std::string>& args) {
             return exitProblem;
         }
     }
-    if (!commitOutput(out, &error)) {
+    if (!commitOutput(out, error)) {
         std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
         return exitProblem;
     }

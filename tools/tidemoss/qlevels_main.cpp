@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     removeOutputsOnTermination();
     OutputFile plotFile;
     std::string error;
-    if (plot && !beginOutput(plotFile, plot, &error)) {
+    if (plot && !beginOutput(plotFile, plot, error)) {
         std::fprintf(stderr, "qlevels: %s\n", error.c_str());
         return 1;
     }
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
                 error.replace(at, plotFile.temporary.size(), plot);
             abandonOutput(plotFile);
         } else {
-            commitOutput(plotFile, &error);
+            commitOutput(plotFile, error);
         }
         if (!error.empty()) {
             std::fprintf(stderr, "qlevels: %s\n", error.c_str());
