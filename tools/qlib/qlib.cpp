@@ -34,7 +34,7 @@
 #include "tools/png/png_file.h"
 #include "tools/qlib/scan.h"
 
-namespace {
+namespace qlib {
 
 constexpr int exitProblem = 1;  // the library, a file or an entry is wrong
 constexpr int exitUsage = 2;    // the command line is wrong
@@ -564,9 +564,7 @@ int checkLibrary(const std::vector<std::string>& given) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A tool reports on standard error, never in a dialog, and carries on after the demo's fatal
     // reports to say which entry they were about.
     ThrowFatalReports throwing;
@@ -597,3 +595,7 @@ int main(int argc, char** argv) {
     if (!standardOutputWritten("qlib")) return code == 0 ? exitProblem : code;
     return code;
 }
+
+}  // namespace qlib
+
+int main(int argc, char** argv) { return qlib::run(argc, argv); }

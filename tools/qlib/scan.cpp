@@ -6,6 +6,8 @@
 #include "library/pcx.h"
 #include "platform/bytes.h"
 
+namespace qlib {
+
 LibraryScan scanLibrary(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return LibraryScan();
     FILE* stream = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
@@ -46,3 +48,5 @@ void demoTextureSize(const std::string& name, int& width, int& height) {
     width = known ? entry->textureWidth : 512;
     height = known ? entry->textureHeight : 256;
 }
+
+}  // namespace qlib

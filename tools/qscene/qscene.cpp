@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "scene/loader.h"
 
-namespace {
+namespace qscene {
 
 const char* const usage =
     "usage: qscene info [--json] FILE.3ds\n"
@@ -266,9 +266,7 @@ void readLibraryEntry(Scene& scene, const std::string& libraryPath, const std::s
     loadSceneFrom(scene, library.file, library.entryLength, where.c_str(), inspectorOptions(mapped));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     bool json = false;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
@@ -324,3 +322,7 @@ int main(int argc, char** argv) {
         printText(scene, mapped, target);
     return standardOutputWritten("qscene") ? 0 : 1;
 }
+
+}  // namespace qscene
+
+int main(int argc, char** argv) { return qscene::run(argc, argv); }
