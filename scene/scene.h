@@ -21,6 +21,10 @@ struct Key {
     uint16_t splineFlags;  // as read: which optional spline values the file carried
 };
 
+// A key's frame number: the low 16 bits of its frame word, signed, in every computation (above
+// 32767 a frame counts as negative).
+inline int32_t keyFrameNumber(const Key& key) { return int16_t(uint16_t(key.frame)); }
+
 struct Track {
     uint32_t keyCount = 0;
     Key* keys = nullptr;  // keyCount keys, owned
