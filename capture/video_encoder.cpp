@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-extern char** environ;
+#include "platform/child_process.h"
 
 namespace {
 
@@ -137,19 +136,13 @@ void dropPipe(PipeWriter& writer) {
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    ChildSpec spec;
+    spec.argv = arguments;
+    spec.descriptors = {{0, -1}, {1, out[1]}, {2, -1}};
+    std::string error;
+    pid_t pid = spawnChild(spec, error);
     close(out[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(out[0]);
         return false;
     }
@@ -161,9 +154,7 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
         output.append(block, size_t(got));
     }
     close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int status = waitChild(pid);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -315,42 +306,20 @@ bool startVideoEncoder(VideoEncoder& encoder, std::string& error) {
     // A whole frame or more per write, rather than 64 KiB at a time.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, video[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, audio[0], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
+    ChildSpec spec;
+    spec.argv = encoderArguments(encoder);
+    spec.argv.insert(spec.argv.begin(), encoder.ffmpeg);
+    spec.descriptors = {{0, video[0]}, {3, audio[0]}, {1, -1}};
     // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
     // The demo ignores SIGPIPE; the child starts with every signal at its default.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-
-    std::vector<std::string> arguments = encoderArguments(encoder);
-    arguments.insert(arguments.begin(), encoder.ffmpeg);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    int spawned = posix_spawn(&encoder.child, encoder.ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    spec.ownProcessGroup = true;
+    encoder.child = spawnChild(spec, error);
     close(video[0]);
     close(audio[0]);
-    if (spawned != 0) {
+    if (encoder.child < 0) {
         close(video[1]);
         close(audio[1]);
         encoder.child = -1;
-        error = encoder.ffmpeg + ": cannot start it (" + std::strerror(spawned) + ")";
         return false;
     }
     startPipe(encoder.video, video[1], 4);
@@ -373,9 +342,7 @@ bool finishVideoEncoder(VideoEncoder& encoder, std::string& error) {
     closePipe(encoder.video);
     closePipe(encoder.audio);
     if (encoder.child < 0) return true;
-    int status = 0;
-    while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
-    }
+    int status = waitChild(encoder.child);
     encoder.child = -1;
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
     if (WIFEXITED(status))
@@ -392,9 +359,7 @@ void abandonVideoEncoder(VideoEncoder& encoder) {
     dropPipe(encoder.video);
     dropPipe(encoder.audio);
     if (encoder.child >= 0) {
-        int status = 0;
-        while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
-        }
+        waitChild(encoder.child);
         encoder.child = -1;
     }
     if (remove) unlink(encoder.path.c_str());
