@@ -61,39 +61,12 @@ void dashedHorizontal(Image& image, int x0, int x1, int y, Rgb c, float alpha = 
         if ((x / 4) % 2 == 0) blend(image, x, y, c, alpha);
 }
 
-// FreeType face and library, released together.
-struct Font {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    Font() = default;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    ~Font() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-bool openFont(Font& font, const std::string& path) {
-    if (path.empty() || FT_Init_FreeType(&font.library) != 0) return false;
-    return FT_New_Face(font.library, path.c_str(), 0, &font.face) == 0;
-}
-
 enum class Align { left, centre, right };
 
-int textWidth(Font& font, const std::string& text, int pixels) {
-    if (!font.face) return 0;
-    FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
-    int width = 0;
-    for (unsigned char ch : text)
-        if (FT_Load_Char(font.face, ch, FT_LOAD_DEFAULT) == 0) width += int(font.face->glyph->advance.x >> 6);
-    return width;
-}
-
-void drawText(Image& image, Font& font, const std::string& text, int x, int baseline, int pixels, Rgb colour,
+void drawText(Image& image, FontFace& font, const std::string& text, int x, int baseline, int pixels, Rgb colour,
               Align align = Align::left) {
     if (!font.face) return;
-    int width = textWidth(font, text, pixels);
+    int width = fontTextWidth(font, text, pixels);
     if (align == Align::centre) x -= width / 2;
     if (align == Align::right) x -= width;
     FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
@@ -133,8 +106,8 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
     const int labelRow = channelTop + channelHeight + 22;
     const int sumTop = labelRow + 12, sumHeight = 208, sumBottom = sumTop + sumHeight;
     Image image = makeImage(width, height, paper);
-    Font font;
-    bool haveFont = openFont(font, fontPath);
+    FontFace font;
+    bool haveFont = openFontFace(font, fontPath);
 
     const double windowSeconds = double(levelWindowFrames) / demoSampleRate;
     const double seconds = double(windows.size()) * windowSeconds;
