@@ -11,6 +11,10 @@
 // (a playable video of what was captured); `*stoppedBy` is then that signal, else 0.
 int captureDemo(const CaptureOptions& options, int* stoppedBy);
 
+// The number of jobs a capture with these options uses at most (--jobs, or the default for the
+// machine and the size).
+int captureJobsFor(const CaptureOptions& options);
+
 // One PNG per part at the middle of its span and contact-sheet.png with all thirteen, in the
 // folder options.output (made when missing). Same exit codes as captureDemo.
 int captureStills(const CaptureOptions& options, int* stoppedBy);

@@ -12,16 +12,19 @@
 namespace {
 
 volatile sig_atomic_t stopSignal = 0;
+volatile sig_atomic_t abandoned = 0;
 
-// The first signal asks for a clean end; a second one, when that end does not come (an encoder that
-// hangs), ends the process at once.
+// The first signal asks for a clean end; a second one, when that end takes too long, for an end
+// without a file; a third, should even that not come, ends the process at once.
 void noteStop(int signal) {
-    if (stopSignal) {
+    if (!stopSignal) {
+        stopSignal = signal;
+    } else if (!abandoned) {
+        abandoned = 1;
+    } else {
         ::signal(signal, SIG_DFL);
         raise(signal);
-        return;
     }
-    stopSignal = signal;
 }
 
 std::string clockText(double seconds) {
@@ -36,6 +39,7 @@ std::string clockText(double seconds) {
 
 CaptureSession::CaptureSession() {
     stopSignal = 0;
+    abandoned = 0;
     struct sigaction action = {};
     action.sa_handler = noteStop;
     sigemptyset(&action.sa_mask);
@@ -46,15 +50,21 @@ CaptureSession::CaptureSession() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGPIPE, &ignore, &previousPipe);
+    // A file grown past the size limit fails its write, which the capture reports, rather than
+    // ending the process with its temporaries left behind; ffmpeg inherits this.
+    sigaction(SIGXFSZ, &ignore, &previousFileSize);
 }
 
 CaptureSession::~CaptureSession() {
     sigaction(SIGINT, &previousInt, nullptr);
     sigaction(SIGTERM, &previousTerm, nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
+    sigaction(SIGXFSZ, &previousFileSize, nullptr);
 }
 
 int captureStopSignal() { return stopSignal; }
+bool captureAbandoned() { return abandoned != 0; }
+void noteCaptureStop(int signal) { noteStop(signal); }
 
 OfflineJob offlineJob(const CaptureOptions& options, void* user) {
     OfflineJob job;

@@ -14,9 +14,10 @@
 
 // For its lifetime: the exit step throws the FatalReport (the demo's own end, or a fatal report with
 // its exit code), so that the capture regains control and finishes its output; the first SIGINT
-// or SIGTERM only notes the signal for captureStopSignal() (a second one ends the process by it);
-// SIGPIPE is ignored (a failed ffmpeg shows as a failed write). Notices stay off: errors go to
-// standard error only.
+// or SIGTERM only notes the signal for captureStopSignal() (finish what is captured), a second one
+// asks every wait to give up at once (captureAbandoned(): ffmpeg killed, temporaries removed,
+// nothing finished), and a third ends the process by it on the spot; SIGPIPE is ignored (a failed
+// ffmpeg shows as a failed write). Notices stay off: errors go to standard error only.
 struct CaptureSession {
     CaptureSession();
     ~CaptureSession();
@@ -26,10 +27,15 @@ struct CaptureSession {
     struct sigaction previousInt = {};
     struct sigaction previousTerm = {};
     struct sigaction previousPipe = {};
+    struct sigaction previousFileSize = {};
 };
 
 // The SIGINT or SIGTERM that arrived during the session, 0 while none has.
 int captureStopSignal();
+// A second signal came: stop waiting for anything.
+bool captureAbandoned();
+// As if the signal had arrived (a job told by its parent through its own channel).
+void noteCaptureStop(int signal);
 
 // Progress on standard error: on a terminal one line redrawn in place, at most ten times a second;
 // otherwise a line at every tenth of the way.

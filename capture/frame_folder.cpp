@@ -14,27 +14,6 @@
 
 namespace {
 
-constexpr const char* wavName = "music.wav";
-
-std::string inFolder(const FrameFolder& folder, const std::string& name) { return folder.path + "/" + name; }
-
-// A 44-byte RIFF header of 16-bit stereo PCM at 44100 Hz holding `frames` frames.
-void wavHeader(uint8_t* header, uint64_t frames) {
-    uint32_t dataBytes = uint32_t(frames * 4);
-    std::memcpy(header, "RIFF", 4);
-    writeLe32(header + 4, 36 + dataBytes);
-    std::memcpy(header + 8, "WAVEfmt ", 8);
-    writeLe32(header + 16, 16);
-    writeLe16(header + 20, 1);  // PCM
-    writeLe16(header + 22, 2);  // channels
-    writeLe32(header + 24, uint32_t(demoSampleRate));
-    writeLe32(header + 28, uint32_t(demoSampleRate * 4));
-    writeLe16(header + 32, 4);   // bytes per frame
-    writeLe16(header + 34, 16);  // bits per sample
-    std::memcpy(header + 36, "data", 4);
-    writeLe32(header + 40, dataBytes);
-}
-
 void compressFrames(FrameFolder* folder) {
     std::unique_lock<std::mutex> guard(folder->lock);
     for (;;) {
@@ -46,14 +25,16 @@ void compressFrames(FrameFolder* folder) {
         guard.unlock();
         std::string error;
         PngPixels pixels{folder->width, folder->height, 3, frame.rgb.data()};
-        bool written = writePngFile(inFolder(*folder, frameFileName(frame.number)), pixels, PngWrite::directly, true, error);
+        bool written =
+            writePngFile(folder->path + "/" + frameFileName(frame.number), pixels, PngWrite::directly, true, error);
         guard.lock();
         if (!written && folder->failure.empty()) folder->failure = error;
         folder->spareBuffers.push_back(std::move(frame.rgb));
     }
 }
 
-// frame-NNNNNN.png with a number of at least `from`.
+}  // namespace
+
 bool isLaterFrame(const char* name, int64_t from) {
     size_t length = std::strlen(name);
     if (length != 16 || std::strncmp(name, "frame-", 6) != 0 || std::strcmp(name + 12, ".png") != 0) return false;
@@ -64,8 +45,6 @@ bool isLaterFrame(const char* name, int64_t from) {
     }
     return number >= from;
 }
-
-}  // namespace
 
 std::string frameFileName(int64_t number) {
     char name[32];
@@ -99,32 +78,53 @@ uint64_t fileBytes(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? uint64_t(info.st_size) : 0;
 }
 
-bool checkFrameFolder(FrameFolder& folder, std::string& error) {
-    if (!makeFolders(folder.path, error)) return false;
-    if (access(folder.path.c_str(), W_OK | X_OK) != 0) {
-        error = folder.path + ": cannot write in the folder (" + std::strerror(errno) + ")";
+void wavHeader(uint8_t* header, uint64_t frames) {
+    uint32_t dataBytes = uint32_t(frames * 4);
+    std::memcpy(header, "RIFF", 4);
+    writeLe32(header + 4, 36 + dataBytes);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    writeLe32(header + 16, 16);
+    writeLe16(header + 20, 1);  // PCM
+    writeLe16(header + 22, 2);  // channels
+    writeLe32(header + 24, uint32_t(demoSampleRate));
+    writeLe32(header + 28, uint32_t(demoSampleRate * 4));
+    writeLe16(header + 32, 4);   // bytes per frame
+    writeLe16(header + 34, 16);  // bits per sample
+    std::memcpy(header + 36, "data", 4);
+    writeLe32(header + 40, dataBytes);
+}
+
+bool checkFrameFolder(const std::string& path, std::string& error) {
+    if (!makeFolders(path, error)) return false;
+    if (access(path.c_str(), W_OK | X_OK) != 0) {
+        error = path + ": cannot write in the folder (" + std::strerror(errno) + ")";
         return false;
+    }
+    // The capture replaces frames and music.wav by renaming its own files over them, which would
+    // take the place of a device or a FIFO as readily as of a file.
+    if (DIR* dir = opendir(path.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            if (!isLaterFrame(entry->d_name, 0) && std::strcmp(entry->d_name, musicWavName) != 0) continue;
+            std::string name = path + "/" + entry->d_name;
+            struct stat info;
+            if (lstat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+                error = name + ": not a regular file; the capture will not replace it";
+                closedir(dir);
+                return false;
+            }
+        }
+        closedir(dir);
     }
     return true;
 }
 
-bool startFrameFolder(FrameFolder& folder, std::string& error) {
-    std::string wavPath = inFolder(folder, wavName);
-    folder.wav = std::fopen(wavPath.c_str(), "wb");
-    if (!folder.wav) {
-        error = wavPath + ": cannot write it (" + std::strerror(errno) + ")";
-        return false;
-    }
-    uint8_t header[44];
-    wavHeader(header, 0);
-    std::fwrite(header, 1, sizeof header, folder.wav);
-    folder.frames = 0;
-    folder.wavFrames = 0;
+void startFrameFolder(FrameFolder& folder, int64_t first) {
+    folder.frames = first;
     folder.closing = false;
+    folder.failure.clear();
     // PNG compression is the slow part; a few threads keep pace with the renderer.
     unsigned threads = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 6u);
     for (unsigned i = 0; i < threads; ++i) folder.workers.emplace_back(compressFrames, &folder);
-    return true;
 }
 
 bool writeFolderFrame(FrameFolder& folder, const uint8_t* rgb, std::string& error) {
@@ -148,16 +148,6 @@ bool writeFolderFrame(FrameFolder& folder, const uint8_t* rgb, std::string& erro
     return true;
 }
 
-bool writeFolderAudio(FrameFolder& folder, const int16_t* interleaved, size_t frames, std::string& error) {
-    // 16-bit little-endian samples, which is what this machine holds in memory.
-    if (std::fwrite(interleaved, 4, frames, folder.wav) != frames) {
-        error = inFolder(folder, wavName) + ": cannot write it (" + std::strerror(errno) + ")";
-        return false;
-    }
-    folder.wavFrames += frames;
-    return true;
-}
-
 bool finishFrameFolder(FrameFolder& folder, std::string& error) {
     {
         std::lock_guard<std::mutex> guard(folder.lock);
@@ -166,29 +156,7 @@ bool finishFrameFolder(FrameFolder& folder, std::string& error) {
     folder.changed.notify_all();
     for (std::thread& worker : folder.workers) worker.join();
     folder.workers.clear();
-    bool ok = folder.failure.empty();
-    if (!ok) error = folder.failure;
-
-    if (folder.wav) {
-        uint8_t header[44];
-        wavHeader(header, folder.wavFrames);
-        bool wavOk = std::fseek(folder.wav, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, folder.wav) == sizeof header;
-        wavOk = std::fclose(folder.wav) == 0 && wavOk;
-        folder.wav = nullptr;
-        if (!wavOk && ok) {
-            error = inFolder(folder, wavName) + ": cannot write it (" + std::strerror(errno) + ")";
-            ok = false;
-        }
-    }
-
-    folder.bytes = fileBytes(inFolder(folder, wavName));
-    if (DIR* dir = opendir(folder.path.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            if (isLaterFrame(entry->d_name, folder.frames)) unlink(inFolder(folder, entry->d_name).c_str());
-        }
-        closedir(dir);
-    }
-    for (int64_t number = 0; number < folder.frames; ++number)
-        folder.bytes += fileBytes(inFolder(folder, frameFileName(number)));
-    return ok;
+    if (folder.failure.empty()) return true;
+    error = folder.failure;
+    return false;
 }

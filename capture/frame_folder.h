@@ -1,6 +1,7 @@
 // A capture as a folder: numbered PNG frames (frame-000000.png on, the first written frame being
 // 0, which is where ffmpeg's image reader starts counting) and music.wav, the audio of exactly the
-// captured frames. The PNGs are compressed by a few worker threads while the demo renders on.
+// captured frames. The PNGs are compressed by a few worker threads while the demo renders on; they
+// are written to a folder of the capture's own and only moved into place when the capture is done.
 #pragma once
 
 #include <condition_variable>
@@ -18,13 +19,10 @@ struct PendingFrame {
 };
 
 struct FrameFolder {
-    std::string path;
+    std::string path;        // where the PNGs are written
     int width = 640;
     int height = 480;
-    int64_t frames = 0;      // handed over so far
-    FILE* wav = nullptr;
-    uint64_t wavFrames = 0;  // stereo frames in music.wav
-    uint64_t bytes = 0;      // of the finished files
+    int64_t frames = 0;      // the number of the next frame handed over
 
     std::mutex lock;
     std::condition_variable changed;
@@ -35,18 +33,24 @@ struct FrameFolder {
     std::string failure;  // the first write that failed
 };
 
+constexpr const char* musicWavName = "music.wav";
+
 // The numbered name of a frame inside the folder.
 std::string frameFileName(int64_t number);
+// frame-NNNNNN.png with a number of at least `from`.
+bool isLaterFrame(const char* name, int64_t from);
 
-// Makes the folder (and its parents) when missing and checks that files can be written in it.
-bool checkFrameFolder(FrameFolder& folder, std::string& error);
-bool startFrameFolder(FrameFolder& folder, std::string& error);
+// Makes the folder (and its parents) when missing and checks that files can be written in it and
+// that none of the names the capture writes there is held by anything but a regular file.
+bool checkFrameFolder(const std::string& path, std::string& error);
+// Frames from number `first` on.
+void startFrameFolder(FrameFolder& folder, int64_t first);
 bool writeFolderFrame(FrameFolder& folder, const uint8_t* rgb, std::string& error);
-bool writeFolderAudio(FrameFolder& folder, const int16_t* interleaved, size_t frames, std::string& error);
-// Waits for every frame to be written, completes music.wav and removes frames of an earlier,
-// longer capture that would otherwise seem to continue this one.
+// Waits for every frame to be written. False with the first failure.
 bool finishFrameFolder(FrameFolder& folder, std::string& error);
 
+// The 44-byte RIFF header of 16-bit stereo PCM at 44100 Hz holding `frames` frames.
+void wavHeader(uint8_t* header, uint64_t frames);
 // Makes a folder and its parents, like mkdir -p; false with the reason.
 bool makeFolders(const std::string& path, std::string& error);
 bool isFolder(const std::string& path);

@@ -1,6 +1,8 @@
 // The stills: the demo runs offscreen as in a capture, and the first frame at or after the middle of
 // each part's time is kept.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "capture/capture.h"
@@ -33,6 +35,29 @@ std::string stillName(int part) {
     return name;
 }
 
+std::string partialName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".partial";
+}
+
+void removePartials(const Stills& stills, const std::string& sheet) {
+    for (const std::string& file : stills.files) std::remove(partialName(file).c_str());
+    std::remove(partialName(sheet).c_str());
+}
+
+// The stills and the sheet replace what was there only once every one of them is written.
+bool putInPlace(const Stills& stills, const std::string& sheet, std::string& error) {
+    std::vector<std::string> all = stills.files;
+    all.push_back(sheet);
+    for (const std::string& file : all) {
+        if (std::rename(partialName(file).c_str(), file.c_str()) != 0) {
+            error = file + ": cannot put it in place (" + std::strerror(errno) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
 void takeStill(void* user, int64_t frame) {
     Stills& stills = *static_cast<Stills*>(user);
     int shown = partOfStep(stepIndex);
@@ -49,10 +74,11 @@ void takeStill(void* user, int64_t frame) {
         if (shown != part)
             std::fprintf(stderr, "\nquarzel: at %.2f s the demo shows part %d, not part %d (did the music end early?)\n",
                          still.seconds, shown, part);
+        // Under a name of its own until all thirteen and the sheet are done.
         std::string path = stills.options.output + "/" + stillName(part);
         std::string error;
         PngPixels pixels{still.width, still.height, 3, still.rgb.data()};
-        if (!writePngFile(path, pixels, PngWrite::directly, false, error)) stills.failure = error;
+        if (!writePngFile(partialName(path), pixels, PngWrite::directly, false, error)) stills.failure = error;
         stills.files.push_back(path);
         stills.taken.push_back(std::move(still));
     }
@@ -71,9 +97,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     Stills stills;
     stills.options = options;
     std::string error;
-    FrameFolder folder;
-    folder.path = options.output;
-    if (!checkFrameFolder(folder, error)) {
+    if (!checkFrameFolder(options.output, error)) {
         std::fprintf(stderr, "quarzel: %s\n", error.c_str());
         return 2;
     }
@@ -89,20 +113,25 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     *stoppedBy = end.stoppedBy;
     int code = end.code;
 
+    std::string sheet = options.output + "/contact-sheet.png";
     if (!stills.failure.empty()) {
         std::fprintf(stderr, "quarzel: %s\n", stills.failure.c_str());
+        removePartials(stills, sheet);
         return code ? code : 2;
     }
-    if (code != 0) return code;
-    if (*stoppedBy) return 128 + *stoppedBy;
+    if (code != 0 || *stoppedBy) {
+        removePartials(stills, sheet);
+        return code ? code : 128 + *stoppedBy;
+    }
     if (stills.taken.size() < size_t(demoPartCount)) {
         std::fprintf(stderr, "quarzel: the demo ended after %zu of its %d parts\n", stills.taken.size(), demoPartCount);
+        removePartials(stills, sheet);
         return 2;
     }
-    std::string sheet = options.output + "/contact-sheet.png";
     std::string warning;
-    if (!writeContactSheet(sheet, stills.taken, error, warning)) {
+    if (!writeContactSheet(partialName(sheet), stills.taken, error, warning) || !putInPlace(stills, sheet, error)) {
         std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+        removePartials(stills, sheet);
         return 2;
     }
     if (!warning.empty()) std::fprintf(stderr, "quarzel: %s\n", warning.c_str());

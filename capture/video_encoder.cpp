@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +11,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 
-#include "platform/child_process.h"
+#include "capture/capture_session.h"
+
+extern char** environ;
 
 namespace {
 
@@ -24,7 +28,7 @@ struct Codecs {
 // H.264 and AAC play everywhere; VP9 and Opus are what WebM allows. Lossless keeps RGB as it is:
 // FFV1 in Matroska, H.264's RGB profile in MP4, VP9's RGB profile in WebM, with lossless audio
 // where the container has one.
-Codecs codecsFor(const VideoEncoder& encoder) {
+Codecs codecsFor(const VideoSettings& encoder) {
     if (encoder.container == "webm") return {"libvpx-vp9", "libopus"};
     if (!encoder.lossless) return {"libx264", "aac"};
     if (encoder.container == "mkv") return {"ffv1", "flac"};
@@ -46,6 +50,89 @@ std::string extensionOf(const std::string& path) {
 
 std::string rateText(const FrameRate& rate) {
     return std::to_string(rate.numerator) + "/" + std::to_string(rate.denominator);
+}
+
+// The encoder's quality factor: --quality, else the codec's default.
+int qualityOf(const VideoSettings& encoder, bool vp9) {
+    if (encoder.quality >= 0) return encoder.quality;
+    return vp9 ? defaultVp9Quality : defaultH264Quality;
+}
+
+void spawnDefaults(posix_spawnattr_t& attributes) {
+    posix_spawnattr_init(&attributes);
+    // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
+    // The demo ignores SIGPIPE; the child starts with every signal at its default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setsigmask(&attributes, &none);
+}
+
+// ffmpeg with `arguments`, standard input from `input` (or /dev/null when -1) and its error
+// output kept in `errors` (or dropped when empty); -1 with the reason when it does not start.
+pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input,
+                  const std::string& errors, std::string& error) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, input, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    spawnDefaults(attributes);
+    std::vector<std::string> all = arguments;
+    all.insert(all.begin(), encoder.ffmpeg);
+    std::vector<char*> argv;
+    for (const std::string& argument : all) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, encoder.ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        error = encoder.ffmpeg + ": cannot start it (" + std::strerror(spawned) + ")";
+        return -1;
+    }
+    return pid;
+}
+
+std::string readText(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        char block[4096];
+        size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() < 65536) text.append(block, got);
+        std::fclose(file);
+    }
+    return text;
+}
+
+// ffmpeg ran well only when it exited with 0 and reported no error: at -loglevel error it is
+// silent on success, and some of its muxers exit with 0 after failing to write the file's end
+// ("Error writing trailer ... No space left on device"). Its messages go into `error` otherwise.
+bool ffmpegSucceeded(const VideoSettings& encoder, int status, const std::string& errors, std::string& error) {
+    std::string said = readText(errors);
+    unlink(errors.c_str());
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (exited && said.empty()) return true;
+    if (!exited && WIFEXITED(status))
+        error = encoder.path + ": ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status));
+    else if (!exited)
+        error = encoder.path + ": ffmpeg ended by signal " + std::to_string(WTERMSIG(status));
+    else
+        error = encoder.path + ": ffmpeg reported an error";
+    if (!said.empty()) error += ":\n" + said;
+    return false;
 }
 
 void feedPipe(PipeWriter* writer) {
@@ -92,9 +179,16 @@ void startPipe(PipeWriter& writer, int fd, size_t limit) {
     writer.thread = std::thread(feedPipe, &writer);
 }
 
-bool queueBlock(PipeWriter& writer, const void* data, size_t bytes, const VideoEncoder& encoder, std::string& error) {
+bool queueBlock(PipeWriter& writer, const void* data, size_t bytes, const VideoSettings& encoder, std::string& error) {
     std::unique_lock<std::mutex> guard(writer.lock);
-    writer.changed.wait(guard, [&] { return writer.queue.size() < writer.limit || writer.failure; });
+    // A second Ctrl+C must end even a capture whose ffmpeg stopped reading.
+    while (!writer.changed.wait_for(guard, std::chrono::milliseconds(50),
+                                    [&] { return writer.queue.size() < writer.limit || writer.failure; })) {
+        if (captureAbandoned()) {
+            error = encoder.path + ": stopped while ffmpeg took no frames";
+            return false;
+        }
+    }
     if (writer.failure) {
         error = encoder.path + ": ffmpeg stopped taking data (" + std::strerror(writer.failure) + ")";
         return false;
@@ -136,13 +230,19 @@ void dropPipe(PipeWriter& writer) {
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    ChildSpec spec;
-    spec.argv = arguments;
-    spec.descriptors = {{0, -1}, {1, out[1]}, {2, -1}};
-    std::string error;
-    pid_t pid = spawnChild(spec, error);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    if (pid < 0) {
+    if (spawned != 0) {
         close(out[0]);
         return false;
     }
@@ -154,7 +254,9 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
         output.append(block, size_t(got));
     }
     close(out[0]);
-    int status = waitChild(pid);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -200,29 +302,27 @@ std::string findOnPath(const std::string& name) {
     return "";
 }
 
-std::vector<std::string> encoderArguments(const VideoEncoder& encoder) {
+std::vector<std::string> segmentArguments(const VideoSettings& encoder, const std::string& segment) {
     Codecs codecs = codecsFor(encoder);
     std::string size = std::to_string(encoder.width) + "x" + std::to_string(encoder.height);
     std::vector<std::string> arguments = {
         "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
-        // The frames: raw RGB rows, top first, at the capture's exact rate. Both inputs say all
-        // there is to know about them, so ffmpeg need not read ahead to find out (the smallest
-        // probe is one packet).
+        // The frames: raw RGB rows, top first, at the capture's exact rate. The input says all
+        // there is to know about it, so ffmpeg need not read ahead to find out.
         "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rateText(encoder.rate),
-        "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "64", "-i", "pipe:0",
-        // The music, in step with the frames. Its queue is long: while the video encoder fills its
-        // look-ahead, ffmpeg reads audio well ahead of what it muxes.
-        "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2",
-        "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "8192", "-i", "pipe:3",
-        "-map", "0:v", "-map", "1:a", "-c:v", codecs.video};
-    auto add = [&](std::initializer_list<const char*> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
+        "-probesize", "32", "-analyzeduration", "0", "-i", "pipe:0", "-map", "0:v", "-c:v", codecs.video};
+    auto add = [&](std::initializer_list<std::string> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
+    // Converted and tagged as BT.709, so that colours do not shift with the size a player assumes.
+    const std::initializer_list<std::string> bt709 = {"-vf", "scale=out_color_matrix=bt709", "-colorspace", "bt709",
+                                                      "-color_primaries", "bt709", "-color_trc", "bt709"};
     std::string video = codecs.video;
+    std::string chroma = encoder.chroma444 ? "yuv444p" : "yuv420p";
     if (video == "libx264") {
-        // 4:2:0 for players, converted and tagged as BT.709 so that colours do not shift with size.
-        // x264's "fast": beside a 640 x 480 demo the slower presets only cost time (the file is
-        // hardly smaller at this quality), and the encoder would fall behind the renderer.
-        add({"-preset", "fast", "-crf", "18", "-pix_fmt", "yuv420p", "-vf", "scale=out_color_matrix=bt709",
-             "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709"});
+        // x264's "fast": the slower presets cost time and hardly shrink the file at this quality.
+        // Its look-ahead is what holds most of its memory (frames at full size), beside its threads.
+        add({"-preset", "fast", "-crf", std::to_string(qualityOf(encoder, false)), "-pix_fmt", chroma,
+             "-rc-lookahead", std::to_string(encoder.lookahead)});
+        arguments.insert(arguments.end(), bt709);
     } else if (video == "libx264rgb") {
         add({"-preset", "medium", "-qp", "0", "-pix_fmt", "rgb24"});
     } else if (video == "ffv1") {
@@ -230,29 +330,50 @@ std::vector<std::string> encoderArguments(const VideoEncoder& encoder) {
     } else if (encoder.lossless) {  // VP9
         add({"-lossless", "1", "-pix_fmt", "gbrp", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4"});
     } else {
-        add({"-crf", "30", "-b:v", "0", "-pix_fmt", "yuv420p", "-row-mt", "1", "-deadline", "good", "-cpu-used", "4",
-             "-vf", "scale=out_color_matrix=bt709", "-colorspace", "bt709", "-color_primaries", "bt709",
-             "-color_trc", "bt709"});
+        add({"-crf", std::to_string(qualityOf(encoder, true)), "-b:v", "0", "-pix_fmt", chroma, "-row-mt", "1",
+             "-deadline", "good", "-cpu-used", "4"});
+        arguments.insert(arguments.end(), bt709);
     }
-    arguments.insert(arguments.end(), {"-c:a", codecs.audio});
-    std::string audio = codecs.audio;
-    if (audio == "aac") add({"-b:a", "192k"});
-    if (audio == "libopus") add({"-b:a", "160k"});
-    // Until every stream has its first packet, ffmpeg holds the others back; the video encoder's
-    // look-ahead is several seconds of audio at low frame rates.
-    add({"-max_muxing_queue_size", "65536"});
-    if (encoder.container == "mp4") add({"-movflags", "+faststart", "-f", "mp4"});
-    if (encoder.container == "mkv") add({"-f", "matroska"});
-    if (encoder.container == "webm") add({"-f", "webm"});
-    arguments.push_back(encoder.path);
+    if (encoder.threads > 0) add({"-threads", std::to_string(encoder.threads)});
+    add({"-f", "nut", segment});
     return arguments;
 }
 
-bool checkVideoEncoder(VideoEncoder& encoder, std::string& error) {
+std::vector<std::string> joinArguments(const VideoSettings& encoder, const std::string& list, const std::string& audio,
+                                       const std::string& output) {
+    Codecs codecs = codecsFor(encoder);
+    std::vector<std::string> arguments = {
+        "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y", "-f", "concat", "-i", list,
+        "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2", "-i", audio,
+        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", codecs.audio};
+    auto add = [&](std::initializer_list<const char*> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
+    std::string audioCodec = codecs.audio;
+    if (audioCodec == "aac") add({"-b:a", "192k"});
+    if (audioCodec == "libopus") add({"-b:a", "160k"});
+    if (encoder.container == "mp4") add({"-movflags", "+faststart", "-f", "mp4"});
+    if (encoder.container == "mkv") add({"-f", "matroska"});
+    if (encoder.container == "webm") add({"-f", "webm"});
+    arguments.push_back(output);
+    return arguments;
+}
+
+bool checkVideoSettings(VideoSettings& encoder, std::string& error) {
     encoder.container = videoContainerOf(encoder.path);
     if (encoder.container.empty()) {
         error = encoder.path + ": unknown container \"." + extensionOf(encoder.path) +
                 "\"; a video is .mp4, .mkv or .webm, a name without extension is a folder of frames";
+        return false;
+    }
+    bool vp9 = encoder.container == "webm";
+    if (encoder.lossless && (encoder.quality >= 0 || encoder.chroma444)) {
+        error = std::string(encoder.quality >= 0 ? "--quality" : "--chroma") +
+                " has no meaning with --lossless, which keeps every pixel in RGB";
+        return false;
+    }
+    int highest = vp9 ? highestVp9Quality : highestH264Quality;
+    if (encoder.quality > highest) {
+        error = "--quality " + std::to_string(encoder.quality) + ": " + (vp9 ? "VP9 (.webm)" : "H.264") +
+                " takes 0 to " + std::to_string(highest);
         return false;
     }
     encoder.ffmpeg = findOnPath("ffmpeg");
@@ -272,95 +393,118 @@ bool checkVideoEncoder(VideoEncoder& encoder, std::string& error) {
             return false;
         }
     }
-    bool subsampled = std::string(codecs.video) == "libx264" || (!encoder.lossless && encoder.container == "webm");
+    bool subsampled = !encoder.lossless && !encoder.chroma444;
     if (subsampled && (encoder.width % 2 || encoder.height % 2)) {
         error = "--size " + std::to_string(encoder.width) + "x" + std::to_string(encoder.height) +
-                ": a 4:2:0 video needs an even width and height (--lossless takes any)";
+                ": a 4:2:0 video needs an even width and height (--chroma 444 and --lossless take any)";
         return false;
     }
-    // ffmpeg would only find out after the first frame; the demo can tell before rendering any.
-    int fd = open(encoder.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    encoder.madeFile = fd >= 0;
-    if (fd < 0 && errno == EEXIST) fd = open(encoder.path.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = encoder.path + ": cannot write it (" + std::strerror(errno) + ")";
-        return false;
-    }
-    close(fd);
     return true;
 }
 
-bool startVideoEncoder(VideoEncoder& encoder, std::string& error) {
+bool startSegment(VideoEncoder& encoder, const VideoSettings& settings, const std::string& segment, std::string& error) {
+    encoder.settings = settings;
+    encoder.segment = segment;
     int video[2];
-    int audio[2];
     if (pipe2(video, O_CLOEXEC) != 0) {
         error = std::string("no pipe for ffmpeg: ") + std::strerror(errno);
         return false;
     }
-    if (pipe2(audio, O_CLOEXEC) != 0) {
-        error = std::string("no pipe for ffmpeg: ") + std::strerror(errno);
-        close(video[0]);
-        close(video[1]);
-        return false;
-    }
     // A whole frame or more per write, rather than 64 KiB at a time.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
-
-    ChildSpec spec;
-    spec.argv = encoderArguments(encoder);
-    spec.argv.insert(spec.argv.begin(), encoder.ffmpeg);
-    spec.descriptors = {{0, video[0]}, {3, audio[0]}, {1, -1}};
-    // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
-    // The demo ignores SIGPIPE; the child starts with every signal at its default.
-    spec.ownProcessGroup = true;
-    encoder.child = spawnChild(spec, error);
+    encoder.child = spawnFfmpeg(settings, segmentArguments(settings, segment), video[0], segment + ".log", error);
     close(video[0]);
-    close(audio[0]);
     if (encoder.child < 0) {
         close(video[1]);
-        close(audio[1]);
-        encoder.child = -1;
         return false;
     }
-    startPipe(encoder.video, video[1], 4);
-    startPipe(encoder.audio, audio[1], 1 << 20);
+    // Two frames waiting: the renderer never waits while ffmpeg has work, and at the largest sizes
+    // the queue stays a small part of the capture's memory.
+    startPipe(encoder.video, video[1], 2);
     encoder.frames = 0;
     return true;
 }
 
 bool encodeFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error) {
-    if (!queueBlock(encoder.video, rgb, size_t(encoder.width) * encoder.height * 3, encoder, error)) return false;
+    size_t bytes = size_t(encoder.settings.width) * encoder.settings.height * 3;
+    if (!queueBlock(encoder.video, rgb, bytes, encoder.settings, error)) return false;
     ++encoder.frames;
     return true;
 }
 
-bool encodeAudio(VideoEncoder& encoder, const int16_t* interleaved, size_t frames, std::string& error) {
-    return queueBlock(encoder.audio, interleaved, frames * 2 * sizeof(int16_t), encoder, error);
-}
-
-bool finishVideoEncoder(VideoEncoder& encoder, std::string& error) {
+bool finishSegment(VideoEncoder& encoder, std::string& error) {
     closePipe(encoder.video);
-    closePipe(encoder.audio);
     if (encoder.child < 0) return true;
-    int status = waitChild(encoder.child);
+    int status = 0;
+    bool waited = waitForChild(encoder.child, status, captureAbandoned);
     encoder.child = -1;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
-    if (WIFEXITED(status))
-        error = encoder.path + ": ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status));
-    else
-        error = encoder.path + ": ffmpeg ended by signal " + std::to_string(WTERMSIG(status));
-    return false;
+    if (!waited) {
+        error = encoder.settings.path + ": stopped while ffmpeg finished the video";
+        return false;
+    }
+    return ffmpegSucceeded(encoder.settings, status, encoder.segment + ".log", error);
 }
 
-void abandonVideoEncoder(VideoEncoder& encoder) {
-    // Once ffmpeg has started, the file that was there is gone anyway.
-    bool remove = encoder.madeFile || encoder.child >= 0;
-    if (encoder.child >= 0) kill(encoder.child, SIGTERM);
+void abandonSegment(VideoEncoder& encoder) {
+    if (encoder.child >= 0) kill(encoder.child, SIGKILL);
     dropPipe(encoder.video);
-    dropPipe(encoder.audio);
     if (encoder.child >= 0) {
-        waitChild(encoder.child);
+        int status = 0;
+        while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
+        }
         encoder.child = -1;
     }
-    if (remove) unlink(encoder.path.c_str());
+    if (!encoder.segment.empty()) unlink(encoder.segment.c_str());
+}
+
+bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segments, const std::string& list,
+                  const std::string& audio, const std::string& output, std::string& error) {
+    // Each segment's length is given rather than measured by ffmpeg: a segment's own timestamps
+    // start after its encoder's delay, and the join would leave a frame's gap there. The ends are
+    // rounded to microseconds from the exact start of each segment, so the errors never add up.
+    std::string text = "ffconcat version 1.0\n";
+    int64_t frames = 0;
+    for (const Segment& segment : segments) {
+        size_t slash = segment.file.rfind('/');
+        auto microseconds = [&](int64_t frame) {
+            return (frame * 1000000 * encoder.rate.denominator + encoder.rate.numerator / 2) / encoder.rate.numerator;
+        };
+        int64_t length = microseconds(frames + segment.frames) - microseconds(frames);
+        frames += segment.frames;
+        text += "file '" + segment.file.substr(slash + 1) + "'\nduration " + std::to_string(length) + "us\n";
+    }
+    FILE* file = std::fopen(list.c_str(), "w");
+    bool written = file && std::fputs(text.c_str(), file) >= 0;
+    if (file && std::fclose(file) != 0) written = false;
+    if (!written) {
+        error = list + ": cannot write it (" + std::strerror(errno) + ")";
+        return false;
+    }
+    std::string errors = list + ".log";
+    pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, output), -1, errors, error);
+    if (child < 0) return false;
+    int status = 0;
+    if (!waitForChild(child, status, captureAbandoned)) {
+        error = encoder.path + ": stopped while ffmpeg joined the video";
+        return false;
+    }
+    return ffmpegSucceeded(encoder, status, errors, error);
+}
+
+bool waitForChild(pid_t child, int& status, bool (*abandon)()) {
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return true;
+        if (done < 0 && errno != EINTR) {
+            status = 0;
+            return true;
+        }
+        if (abandon && abandon()) {
+            kill(child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        usleep(5000);
+    }
 }

@@ -1,8 +1,13 @@
-// A video file written by an ffmpeg child process: raw RGB frames on its standard input, the
-// music as raw 16-bit stereo on a second pipe (its descriptor 3), both in step, so that the audio
-// track is sample for sample what the demo heard. ffmpeg runs from an argument vector, never a
-// shell, in a process group of its own, so that a Ctrl+C reaches only the demo, which then ends
-// the file properly.
+// A video written by ffmpeg children in two steps. Each span of frames is encoded on its own into a
+// segment: raw RGB frames on the standard input of one ffmpeg, which writes that span's video
+// stream alone (NUT keeps the exact frame rate as its time base). When every span is done, one more
+// ffmpeg joins the segments without re-encoding them and muxes the music beside them, read from a
+// file of raw samples, so the audio track is sample for sample what the demo heard and is encoded
+// once however many spans there were. ffmpeg runs from an argument vector, never a shell, in a
+// process group of its own, so that a Ctrl+C reaches only the demo, which then ends the files.
+//
+// One pipe per ffmpeg, and no audio beside the frames: an encoder fed two pipes from one producer
+// can wait on one of them while the producer waits on the other.
 #pragma once
 
 #include <sys/types.h>
@@ -18,11 +23,8 @@
 
 #include "runtime/virtual_clock.h"
 
-// One of ffmpeg's input pipes, fed by a thread of its own. ffmpeg reads its two inputs in an order
-// of its own choosing (one after the other while it opens them, then as its muxer needs them), so
-// a demo that wrote both from one thread would sooner or later wait on one pipe while ffmpeg waits
-// on the other. Blocks queue up to `limit` at most; the audio's limit is high, as its blocks are
-// small and ffmpeg may read it well ahead of the video.
+// ffmpeg's standard input, fed by a thread of its own so that the renderer goes on with the next
+// frame while ffmpeg reads this one. At most `limit` frames wait in the queue.
 struct PipeWriter {
     int fd = -1;
     size_t limit = 4;
@@ -35,19 +37,41 @@ struct PipeWriter {
     int failure = 0;  // errno of the write that failed
 };
 
-struct VideoEncoder {
-    std::string path;
+// The default constant-quality factors of --quality: x264's CRF (0..51) and VP9's (0..63); lower is
+// better and larger.
+constexpr int defaultH264Quality = 18;
+constexpr int defaultVp9Quality = 30;
+constexpr int highestH264Quality = 51;
+constexpr int highestVp9Quality = 63;
+
+// What every segment and the join are made with.
+struct VideoSettings {
+    std::string path;       // the output as given, for messages
     std::string container;  // "mp4", "mkv" or "webm"
     std::string ffmpeg;     // found on PATH
     int width = 640;
     int height = 480;
     FrameRate rate;
     bool lossless = false;
+    int quality = -1;        // --quality; -1: the codec's default above
+    bool chroma444 = false;  // --chroma 444: full-resolution colour for H.264 and VP9
+    int threads = 0;         // the encoder's threads per segment; 0 leaves it to ffmpeg
+    int lookahead = 20;      // frames x264 looks ahead to spend its bits
+};
+
+// The segment being written.
+struct VideoEncoder {
+    VideoSettings settings;
+    std::string segment;
     pid_t child = -1;
     PipeWriter video;
-    PipeWriter audio;
     int64_t frames = 0;
-    bool madeFile = false;  // the file did not exist before the check
+};
+
+// One finished segment: its file and the frames it holds.
+struct Segment {
+    std::string file;
+    int64_t frames = 0;
 };
 
 // The container a file name asks for, by its extension (any case): "mp4", "mkv", "webm"; "" when
@@ -59,18 +83,30 @@ bool hasExtension(const std::string& path);
 // The first executable `name` on PATH; "" when there is none.
 std::string findOnPath(const std::string& name);
 
-// What ffmpeg is asked to do, without the program name.
-std::vector<std::string> encoderArguments(const VideoEncoder& encoder);
+// What ffmpeg is asked to do, without the program name: encode the frames on its standard input
+// into `segment`; join `list` (an ffconcat file of segments) with the raw 44100 Hz stereo
+// samples of `audio` into `output`.
+std::vector<std::string> segmentArguments(const VideoSettings& settings, const std::string& segment);
+std::vector<std::string> joinArguments(const VideoSettings& settings, const std::string& list, const std::string& audio,
+                                       const std::string& output);
 
 // Everything that can be known before the first frame: the container, ffmpeg on PATH with the
-// encoders the container needs, a size the codec takes, and a file that can be written. False with
-// the reason in `error`.
-bool checkVideoEncoder(VideoEncoder& encoder, std::string& error);
-bool startVideoEncoder(VideoEncoder& encoder, std::string& error);
+// encoders the container needs, a size and options the codec takes. False with the reason.
+bool checkVideoSettings(VideoSettings& settings, std::string& error);
+
+bool startSegment(VideoEncoder& encoder, const VideoSettings& settings, const std::string& segment, std::string& error);
 bool encodeFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error);
-bool encodeAudio(VideoEncoder& encoder, const int16_t* interleaved, size_t frames, std::string& error);
-// Ends both streams and waits for ffmpeg to finish the file. False when ffmpeg failed.
-bool finishVideoEncoder(VideoEncoder& encoder, std::string& error);
-// Stops ffmpeg without a file (nothing was captured): the child ended, and the file removed unless
-// it was there before and ffmpeg never started.
-void abandonVideoEncoder(VideoEncoder& encoder);
+// Ends the frames and waits for ffmpeg to finish the segment. False when ffmpeg failed or the wait
+// was abandoned (see waitForChild).
+bool finishSegment(VideoEncoder& encoder, std::string& error);
+// Stops ffmpeg at once and removes the segment.
+void abandonSegment(VideoEncoder& encoder);
+
+// Writes the ffconcat list of `segments` to `list` (each named relative to the list's folder), then
+// runs the join into `output`. False with the reason.
+bool joinSegments(const VideoSettings& settings, const std::vector<Segment>& segments, const std::string& list,
+                  const std::string& audio, const std::string& output, std::string& error);
+
+// Waits for a child to end, looking every few milliseconds at `abandon`: when it says so the child
+// is killed and the wait ends with false. True with its status otherwise.
+bool waitForChild(pid_t child, int& status, bool (*abandon)());

@@ -57,7 +57,7 @@ void openLibrary(LibraryFile& library, const char* name) {
     }
     std::strcpy(library.fileName, name);
     const char* problem = "";
-    library.file = openLibraryStream(name, &problem);
+    library.file = openLibraryStream(dataFilePath(name).c_str(), &problem);
     if (!library.file && *problem) notARegularFile("cannot open library", name, problem);
     if (!library.file) libraryError("cannot open library");
 }
@@ -70,7 +70,7 @@ void closeLibrary(LibraryFile& library) {
 void rewindLibrary(LibraryFile& library) {
     if (library.file) std::fclose(library.file);
     const char* problem = "";
-    library.file = openLibraryStream(library.fileName, &problem);
+    library.file = openLibraryStream(dataFilePath(library.fileName).c_str(), &problem);
     if (!library.file && *problem) notARegularFile("cannot rewind library", library.fileName, problem);
     if (!library.file) libraryError("cannot rewind library");
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "demo/demo.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
 
@@ -16,6 +17,19 @@ namespace {
 
 AudioChannel currentChannel() { return musicStream ? musicStream : musicModule; }
 
+// With a device: the frames (audioMixingFrame's count) where the current pass and the one before
+// it began. The demo clock is the frame being heard less the start of its pass, so that it follows
+// the output itself, stalls and the server's buffering included, not the timer since playback was
+// asked for. A wrap is mixed a latency before it is heard; until then the old pass goes on.
+std::atomic<int64_t> passStartFrame{0};
+std::atomic<int64_t> previousPassStartFrame{0};
+
+int32_t heardElapsedMs(int64_t heard) {
+    int64_t start = passStartFrame.load();
+    if (heard < start) start = previousPassStartFrame.load();
+    return int32_t((heard - start) * 1000 / demoSampleRate);
+}
+
 }  // namespace
 
 void initMusic(const char* fileName) {
@@ -23,7 +37,9 @@ void initMusic(const char* fileName) {
     openMusic(fileName);
 }
 
-void openMusic(const char* fileName) {
+void openMusic(const char* name) {
+    std::string path = dataFilePath(name);
+    const char* fileName = path.c_str();
     // The decoders would block on a FIFO until something writes to it, and read a device for ever.
     const char* problem = nullptr;
     if (pathKind(fileName, &problem) == PathKind::directory || pathKind(fileName) == PathKind::other) {
@@ -41,16 +57,40 @@ void openMusic(const char* fileName) {
     audioSetEndSync(musicModule, onMusicEnd);
 }
 
+// musicStartMs is when the pass's first frame reaches the device; sampleSync takes off the output
+// latency, so that the demo clock and the levels answer what is heard, not what is mixed.
 void startMusic() {
+    passStartFrame.store(audioMixingFrame());
+    previousPassStartFrame.store(passStartFrame.load());
     audioPlay(currentChannel());
+    musicStartMs.store(timeGetTime() + uint32_t(audioPendingMs()));
+}
+
+void cueMusic() {
+    audioCue(currentChannel());
     musicStartMs.store(timeGetTime());
 }
 
-void onMusicEnd(uint32_t, uint32_t, uint32_t) { musicStartMs.store(timeGetTime()); }
+void resumeMusic(int32_t elapsedMs) {
+    // The clock first: a wrap right after the device starts must not be overwritten.
+    musicStartMs.store(timeGetTime() - uint32_t(elapsedMs));
+    passStartFrame.store(audioMixingFrame() - int64_t(elapsedMs) * demoSampleRate / 1000);
+    previousPassStartFrame.store(passStartFrame.load());
+    audioPlay(currentChannel());
+}
+
+// On the audio thread, while the wrap is being mixed: the new pass reaches the device when the
+// frames before it in this block have.
+void onMusicEnd(uint32_t, uint32_t, uint32_t) {
+    previousPassStartFrame.store(passStartFrame.load());
+    passStartFrame.store(audioMixingFrame());
+    musicStartMs.store(timeGetTime() + uint32_t(audioPendingMs()));
+}
 
 void sampleSync() {
     // Unsigned difference first: right across the 49-day wrap of the millisecond timer.
-    int32_t elapsedMs = int32_t(timeGetTime() - musicStartMs.load());
+    int64_t heard = audioHeardFrame();
+    int32_t elapsedMs = heard >= 0 ? heardElapsedMs(heard) : int32_t(timeGetTime() - musicStartMs.load());
     uint32_t level = audioLevel(currentChannel());
     demoTime = float(elapsedMs * 0.01);
     levelRight = int32_t(level >> 16);

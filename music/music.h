@@ -20,6 +20,12 @@ void initMusic(const char* fileName);  // stops the process on failure (caption 
 // step with its own clock. Stops the process as initMusic does when no decoder takes the file.
 void openMusic(const char* fileName);
 void startMusic();
+// startMusic without the output device: the music clock starts on the current millisecond timer
+// and the caller pulls the audio with audioRender (the run-up on the virtual clock).
+void cueMusic();
+// After cueMusic and a run-up: the device plays on from where the decoder stands, and the demo
+// clock goes on from `elapsedMs`, the music time the run-up reached.
+void resumeMusic(int32_t elapsedMs);
 void sampleSync();
 void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);
 void freeMusic();

@@ -20,6 +20,14 @@ void setMillisecondClock(uint32_t (*clock)());
 // counts processor time on Linux.
 int32_t frameClockMs();
 
+// ---- Data files --------------------------------------------------------------------------------
+
+// Where the data file `name` ("3d", "tidemoss.mp3") is read from: `name` itself when the current
+// folder has it (or when it holds a '/'), else the installed data folder's copy, <prefix>/share/quarzel
+// beside <prefix>/bin of the running program, when that has it; else `name`, for the reader's own
+// error.
+std::string dataFilePath(const char* name);
+
 // ---- Display mode ------------------------------------------------------------------------------
 
 // Switches the screen to 640 x 480 when the X server offers that mode, remembering the mode it
@@ -95,6 +103,9 @@ void endIfTerminationPending();
 // Presents the finished frame: glutSwapBuffers in play, a read-back in capture and tests.
 void presentFrame();
 void setFramePresenter(void (*present)());
+// The presenter in use, so that a caller may put it back after installing its own.
+using FramePresenter = void (*)();
+FramePresenter framePresenterInUse();
 
 // ---- Window ------------------------------------------------------------------------------------
 

@@ -10,4 +10,6 @@ void (*framePresenter)() = presentNothing;
 
 void presentFrame() { framePresenter(); }
 
+FramePresenter framePresenterInUse() { return framePresenter; }
+
 void setFramePresenter(void (*present)()) { framePresenter = present ? present : presentNothing; }

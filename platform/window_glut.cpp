@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/window_view.h"
 
 static_assert(mouseButtonPressed == GLUT_DOWN, "the mouse callback passes GLUT's state on");
 
@@ -38,6 +39,8 @@ void setWindowHandlers(void (*frame)(), void (*key)(unsigned char, int, int), vo
     glutIdleFunc(frame);
     glutKeyboardFunc(key);
     glutMouseFunc(mouse);
+    // The picture keeps its 4:3 shape at every size of the window (platform/window_view.cpp).
+    glutReshapeFunc(onWindowReshape);
 
     // Left to freeglut, closing the window would end the process on the spot, leaving a switched
     // display mode behind. Its loop returns instead, and the demo ends as on Escape.

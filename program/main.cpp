@@ -2,6 +2,7 @@
 // offline run lives in the runtime.
 #include "capture/capture.h"
 #include "platform/platform.h"
+#include "platform/window_view.h"
 #include "runtime/runtime.h"
 
 // The demo program links its thirteen parts; the stand-in program the stand-ins of the runtime's
@@ -22,6 +23,6 @@ int runOffline(const CommandLine& options, int* stoppedBy) {
 
 int main(int argc, char** argv) {
     installParts(QUARZEL_PART_TABLE);
-    setFramePresenter(swapWindowBuffers);
+    setFramePresenter(presentWindowFrame);
     runDemo(argc, argv, runOffline);
 }

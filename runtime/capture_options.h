@@ -17,6 +17,9 @@ struct CaptureOptions {
     int64_t toMs = -1;       // --to: the capture stops at the first frame that starts at or after
                              // it; -1 runs to the demo's end
     bool lossless = false;   // --lossless: an RGB lossless video codec instead of H.264 4:2:0
+    int quality = -1;        // --quality: the video codec's constant-quality factor; -1 its default
+    bool chroma444 = false;  // --chroma 444: colour at full resolution in H.264 and VP9
+    int jobs = 0;            // --jobs: spans rendered side by side; 0 picks from the machine's cores
 };
 
 

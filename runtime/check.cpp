@@ -89,7 +89,8 @@ void checkLibrary() {
         installedParts().parts[part - 1].load();
     }
     setExitStep(stepAfterReport);
-    std::string misread = misreadEntries("3d");
+    // The same file the load steps read: the current folder's, else the installed one.
+    std::string misread = misreadEntries(dataFilePath("3d").c_str());
     if (!misread.empty()) {
         std::fprintf(stderr, "quarzel --check: every load step loads, but 3d %s\n", misread.c_str());
         endProcess(exitMisread);

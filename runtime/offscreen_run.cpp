@@ -18,6 +18,9 @@ OffscreenRun current;
 int64_t framesShown = 0;
 uint32_t nowMs = 0;
 std::vector<int16_t> frameAudio;
+// Frames before this one are the run-up's: drawn and timed, never handed to the hooks.
+int64_t quietEnd = 0;
+void (*onQuietEnd)() = nullptr;
 
 uint32_t virtualClock() { return nowMs; }
 
@@ -36,31 +39,60 @@ void pullFrameAudio(int64_t frame) {
         audioRender(frameAudio.data() + 2 * (position - begin), size_t(pieceEnd - position));
         position = pieceEnd;
     }
-    if (current.onAudio) current.onAudio(current.user, frame, frameAudio.data(), size_t(end - begin));
+    if (current.onAudio && frame >= quietEnd)
+        current.onAudio(current.user, frame, frameAudio.data(), size_t(end - begin));
 }
 
 void presentOffscreen() {
     int64_t frame = framesShown;
-    if (current.onFrame) current.onFrame(current.user, frame);
+    if (current.onFrame && frame >= quietEnd) current.onFrame(current.user, frame);
     ++framesShown;
     pullFrameAudio(frame);
     nowMs = frameStartMs(current.rate, framesShown);
+    // Here rather than after the timeline step: one step can present a part's last frame and draw
+    // the next part's first, and that one may be the first frame to show.
+    if (framesShown == quietEnd && onQuietEnd) {
+        void (*reached)() = onQuietEnd;
+        onQuietEnd = nullptr;
+        reached();
+    }
 }
 
 }  // namespace
 
-bool beginOffscreenRun(const OffscreenRun& run) {
+void beginVirtualClock(const OffscreenRun& run) {
     current = run;
     framesShown = 0;
     nowMs = 0;
+    quietEnd = 0;
+    onQuietEnd = nullptr;
+    setMillisecondClock(virtualClock);
+    setFramePresenter(presentOffscreen);
+}
+
+void endVirtualClock() {
+    setMillisecondClock(nullptr);
+    setFramePresenter(nullptr);
+    quietEnd = 0;
+    onQuietEnd = nullptr;
+    current = OffscreenRun{};
+}
+
+void setQuietFrames(int64_t endFrame, void (*reached)()) {
+    quietEnd = endFrame;
+    onQuietEnd = reached;
+}
+
+const FrameRate& offscreenRate() { return current.rate; }
+
+bool beginOffscreenRun(const OffscreenRun& run) {
     // Mesa's software rasterizer on this thread alone, unless told otherwise: the demo's frames are
     // many small draws, for which llvmpipe's worker threads wait on each other more than they draw
     // (a whole run is no faster with them), and they take the cores a video encoder needs.
     setenv("LP_NUM_THREADS", "0", 0);
     if (!createOffscreenContext(run.width, run.height)) return false;
     glViewport(0, 0, run.width, run.height);
-    setMillisecondClock(virtualClock);
-    setFramePresenter(presentOffscreen);
+    beginVirtualClock(run);
     if (run.musicFile) openMusic(run.musicFile);
     stepIndex = 0;
     initGlState();
@@ -70,10 +102,8 @@ bool beginOffscreenRun(const OffscreenRun& run) {
 
 void endOffscreenRun() {
     freeMusic();
-    setMillisecondClock(nullptr);
-    setFramePresenter(nullptr);
+    endVirtualClock();
     destroyOffscreenContext();
-    current = OffscreenRun{};
 }
 
 int64_t offscreenFramesShown() { return framesShown; }

@@ -36,6 +36,20 @@ bool beginOffscreenRun(const OffscreenRun& run);
 // context gone.
 void endOffscreenRun();
 
+// The virtual clock and the presentation alone, for a run that brings its own context and music (the
+// window's run-up before play): timeGetTime reads the virtual clock, presentFrame advances it by
+// one frame and pulls that frame's music. endVirtualClock puts the millisecond timer and the frame
+// presentation back to their defaults.
+void beginVirtualClock(const OffscreenRun& run);
+void endVirtualClock();
+
+// Frames before `endFrame` are run-up frames: presented on the clock as every other frame, but the
+// run's frame and audio hooks do not see them. `reached` runs once, as soon as the frame before
+// `endFrame` has been presented (inside the timeline step that presents it, which may go on to
+// draw frame `endFrame` itself).
+void setQuietFrames(int64_t endFrame, void (*reached)());
+
+const FrameRate& offscreenRate();
 int64_t offscreenFramesShown();
 uint32_t offscreenNowMs();
 

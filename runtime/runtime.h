@@ -23,6 +23,11 @@ void onMouse(int button, int state, int x, int y);
 void installParts(const PartTable& table);
 const PartTable& installedParts();
 
+// Starts the music and the demo clock at `ms`: at once for 0, else after a run-up of the timeline
+// to that time on a virtual clock in the current GL context (see runtime/run_up.h), nothing shown
+// and nothing heard, with the music then playing from there. Called where play calls startMusic.
+void startMusicFrom(int64_t ms);
+
 // One call runs every step that is due, in increasing order of stepIndex.
 void timelineStep();
 
@@ -30,8 +35,17 @@ void timelineStep();
 // the ones with a meaning of their own.
 enum class RunMode { play, capture, stills, check };
 
+// How play shows and sounds the demo.
+struct PlayOptions {
+    int64_t fromMs = 0;          // --from: a run-up to this time, then play from it
+    int renderWidth = 0;         // --render-size: draw at this size and scale it up to the picture;
+    int renderHeight = 0;        // 0 draws at the picture's own size
+    int32_t avOffsetMs = 0;      // --av-offset: added to the output latency the device reports
+};
+
 struct CommandLine {
-    bool windowed = false;
+    bool windowed = false;       // any argument but --fullscreen
+    PlayOptions play;
     bool noDialog = false;  // --no-dialog: fatal reports on standard error only
     RunMode mode = RunMode::play;  // --capture OUT, --stills DIR, --check
     CaptureOptions capture;        // the output and the options of --capture and --stills

@@ -4,6 +4,7 @@
 #include "library/library.h"
 #include "music/music.h"
 #include "platform/platform.h"
+#include "platform/window_view.h"
 #include "runtime/runtime.h"
 
 int32_t fullScreen = 1;
@@ -34,12 +35,14 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
         setDisplayMode(32);
 
     initMusic("tidemoss.mp3");  // before any window exists
+    audioSetExtraDelay(options.play.avOffsetMs);
 
     openWindow(&argc, argv, "quarzel [29]", 640, 480, fullScreen != 0);
     initGlState();
+    initWindowView(options.play.renderWidth, options.play.renderHeight);
     setWindowHandlers(timelineStep, onKey, onMouse);
 
-    startMusic();
+    startMusicFrom(options.play.fromMs);
     runWindowLoop();
     stepIndex = demoExitStep;
     timelineStep();

@@ -19,6 +19,9 @@ AudioChannel audioOpenModule(const char* path);
 
 void audioSetEndSync(AudioChannel channel, AudioEndCallback callback);
 void audioPlay(AudioChannel channel);
+// Makes the channel the one that audioRender plays without starting the output device, for a
+// caller that drives playback itself first (the run-up before playing from a later time).
+void audioCue(AudioChannel channel);
 
 // Output level of the most recent 20 ms handed to the output: per channel the peak absolute
 // sample scaled so that full scale is 128 (0..128), left in the low 16 bits, right in the high 16.
@@ -27,6 +30,26 @@ uint32_t audioLevel(AudioChannel channel);
 // Replaces the level that audioLevel reports (tests that script the beat); nullptr puts the output
 // meter back.
 void setAudioLevelSource(uint32_t (*source)());
+
+// Frames are counted from the first audioRender of the process. The one being mixed now: during an
+// end callback the first frame of the new pass, otherwise the next one to mix.
+int64_t audioMixingFrame();
+// The frame leaving the speakers now: the device's last request for audio, the time since, and the
+// output latency; never past what the device was given (a stalled output holds it). -1 when no
+// device plays, where the caller's own clock is what is heard.
+int64_t audioHeardFrame();
+
+// Where the frame being mixed now stands against the device's clock, in ms from now: during an end
+// callback the first frame of the new pass, otherwise the next frame to mix; it lies that far
+// ahead of the frames the device asked for before it. The listener hears it a further
+// audioOutputLatencyMs() later. 0 with no device, where the caller's own clock is what is heard.
+int32_t audioPendingMs();
+// The output latency in use: the device's buffer, plus what the sound server reports where it can
+// be asked, plus the extra delay; 0 with no device. It may change while playing, as the server
+// settles its buffers.
+int32_t audioOutputLatencyMs();
+// A delay the user adds to the latency the device reports (--av-offset); negative for less.
+void audioSetExtraDelay(int32_t ms);
 
 // Stops output and releases decoders and the device.
 void audioFree();

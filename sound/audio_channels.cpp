@@ -36,6 +36,35 @@ std::mutex channelLock;
 std::vector<std::unique_ptr<Channel>>& channels = *new std::vector<std::unique_ptr<Channel>>;  // handle = index + 1
 Channel* playing = nullptr;
 
+// Every frame audioRender has mixed, and the frame it is mixing now (at an end callback: the first
+// frame of the new pass).
+std::atomic<int64_t> mixedFrames{0};
+std::atomic<int64_t> mixingFrame{0};
+
+// The levels of what was mixed, block by block, for an output heard later than it is mixed: the
+// level the demo reads is that of the 20 ms before the frame being heard. 882 frames are exactly
+// 14 blocks of 63; the history covers 2.9 s (latency, the longest --av-offset, the window).
+constexpr int64_t levelBlockFrames = 63;
+constexpr int64_t windowBlocks = levelWindowFrames / levelBlockFrames;
+constexpr int64_t historyBlocks = 2048;
+std::atomic<uint32_t> blockPeaks[historyBlocks];
+std::atomic<int64_t> heardFrom{0};
+uint32_t openBlockLeft = 0;
+uint32_t openBlockRight = 0;
+
+void rememberBlocks(const int16_t* out, size_t frames, int64_t first) {
+    for (size_t i = 0; i < frames; ++i) {
+        openBlockLeft = std::max(openBlockLeft, levelOfSample(out[2 * i]));
+        openBlockRight = std::max(openBlockRight, levelOfSample(out[2 * i + 1]));
+        int64_t frame = first + int64_t(i);
+        if ((frame + 1) % levelBlockFrames == 0) {
+            blockPeaks[(frame / levelBlockFrames) % historyBlocks].store(packLevels(openBlockLeft, openBlockRight),
+                                                                         std::memory_order_relaxed);
+            openBlockLeft = openBlockRight = 0;
+        }
+    }
+}
+
 Channel* findChannel(AudioChannel handle) {
     if (handle == 0 || handle > channels.size()) return nullptr;
     return channels[handle - 1].get();
@@ -52,7 +81,7 @@ void reachEnd(Channel& channel) {
     if (channel.onEnd) channel.onEnd(0, channel.handle, 0);
 }
 
-void renderStream(Channel& channel, int16_t* out, size_t frames) {
+void renderStream(Channel& channel, int16_t* out, size_t frames, int64_t first) {
     size_t done = 0;
     while (done < frames) {
         size_t got = decodeMp3(channel.stream, out + 2 * done, frames - done);
@@ -65,6 +94,7 @@ void renderStream(Channel& channel, int16_t* out, size_t frames) {
             break;
         }
         channel.framesThisPass = 0;
+        mixingFrame.store(first + int64_t(done));
         reachEnd(channel);
     }
 }
@@ -112,8 +142,28 @@ void setAudioLevelSource(uint32_t (*source)()) { levelSource = source; }
 uint32_t audioLevel(AudioChannel handle) {
     if (levelSource) return levelSource();
     Channel* channel = findChannel(handle);
-    return channel ? channel->level.load(std::memory_order_relaxed) : 0;
+    if (!channel) return 0;
+    // With no device the level is that of the latest audio mixed, which is what a virtual clock
+    // hears; with one, that of the 20 ms before the frame leaving the speakers now.
+    int64_t heard = audioHeardFrame();
+    int64_t mixed = mixedFrames.load();
+    if (heard < 0 || heard >= mixed - levelBlockFrames) return channel->level.load(std::memory_order_relaxed);
+    int64_t endBlock = heard / levelBlockFrames;
+    int64_t oldest = (mixed - 1) / levelBlockFrames - historyBlocks + 1;
+    oldest = std::max(oldest, (heardFrom.load() + levelBlockFrames - 1) / levelBlockFrames);
+    uint32_t left = 0;
+    uint32_t right = 0;
+    for (int64_t block = std::max(endBlock - windowBlocks, std::max<int64_t>(oldest, 0)); block < endBlock; ++block) {
+        uint32_t peak = blockPeaks[block % historyBlocks].load(std::memory_order_relaxed);
+        left = std::max(left, peak & 0xFFFFu);
+        right = std::max(right, peak >> 16);
+    }
+    return packLevels(left, right);
 }
+
+int64_t audioMixedFrames() { return mixedFrames.load(); }
+void startHeardHistory() { heardFrom.store(mixedFrames.load()); }
+int64_t audioMixingFrame() { return mixingFrame.load(); }
 
 void playChannel(AudioChannel handle) {
     std::lock_guard<std::mutex> lock(channelLock);
@@ -128,15 +178,20 @@ void releaseChannels() {
 
 void audioRender(int16_t* interleaved, size_t frames) {
     std::lock_guard<std::mutex> lock(channelLock);
+    int64_t first = mixedFrames.load();
+    mixingFrame.store(first);
     if (!playing) {
         std::memset(interleaved, 0, frames * 2 * sizeof(int16_t));
-        return;
-    }
-    if (playing->isModule) {
-        for (int wraps = decodeModule(playing->module, interleaved, frames); wraps > 0; --wraps)
-            reachEnd(*playing);
+    } else if (playing->isModule) {
+        // libopenmpt tells only how often the song wrapped in the block; its end counts from the block's end.
+        int wraps = decodeModule(playing->module, interleaved, frames);
+        mixingFrame.store(first + int64_t(frames));
+        for (; wraps > 0; --wraps) reachEnd(*playing);
     } else {
-        renderStream(*playing, interleaved, frames);
+        renderStream(*playing, interleaved, frames, first);
     }
-    rememberRecent(*playing, interleaved, frames);
+    if (playing) rememberRecent(*playing, interleaved, frames);
+    rememberBlocks(interleaved, frames, first);
+    mixedFrames.store(first + int64_t(frames));
+    mixingFrame.store(first + int64_t(frames));
 }

@@ -7,3 +7,8 @@
 // From now on audioRender plays this channel; an unknown one plays silence.
 void playChannel(AudioChannel channel);
 void releaseChannels();
+
+int64_t audioMixedFrames();
+// The device starts playing from the next frame mixed: what was mixed before was never heard, and
+// the levels read it as silence.
+void startHeardHistory();

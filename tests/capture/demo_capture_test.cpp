@@ -2,10 +2,15 @@
 // user runs it. The whole demo at a low rate, a span captured twice, the data error, Ctrl+C.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -41,6 +46,11 @@ protected:
     bool withLibrary = true;
     ScratchDir dir;
 };
+
+std::string readText(const std::string& path) {
+    std::ifstream file(path);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
 
 // A hash of each frame's pixels, in order.
 std::vector<size_t> frameHashes(const std::string& folder) {
@@ -106,6 +116,20 @@ TEST_F(DemoCapture, ASpanCapturedTwiceGivesTheSameFrames) {
     EXPECT_GT(std::set<size_t>(first.begin(), first.end()).size(), 100u) << "the frames hardly change";
 }
 
+TEST_F(DemoCapture, JobsSideBySideGiveExactlyTheFramesAndMusicOfOneJob) {
+    // Across part 1's end, where part 2 loads and shows its first frame in one step.
+    for (const char* jobs : {"1", "3"}) {
+        ProcessResult result = quarzel({"--capture", std::string("jobs") + jobs, "--from", "20.2", "--to", "22",
+                                        "--size", "320x240", "--jobs", jobs});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+    }
+    std::vector<size_t> one = frameHashes(dir.file("jobs1"));
+    ASSERT_EQ(one.size(), 108u);
+    EXPECT_EQ(frameHashes(dir.file("jobs3")), one);
+    EXPECT_EQ(readText(dir.file("jobs3/music.wav")), readText(dir.file("jobs1/music.wav")));
+    EXPECT_EQ(readText(dir.file("jobs1/music.wav")).size(), 44u + 4u * (970200u - 890820u));  // 20.2 s to 22 s
+}
+
 TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
     ChildProcess demo;
     startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mp4"}, dir.path, {noLeakCheck});
@@ -125,6 +149,111 @@ TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
     EXPECT_NE(result.out.find("cut.mp4: "), std::string::npos) << result.out;
 }
 
+TEST_F(DemoCapture, CtrlCDuringJobsSideBySideKeepsWhatIsCompleteFromTheStart) {
+    ChildProcess demo;
+    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mkv", "--lossless", "--size", "160x120", "--jobs", "3"},
+                 dir.path, {noLeakCheck});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+    signalProcess(demo, SIGINT);
+    ProcessResult result = waitProcess(demo, 60.0);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.signal, SIGINT) << result.err;
+    long told = 0;
+    size_t at = result.err.find("capture: ");
+    while (at != std::string::npos && std::sscanf(result.err.c_str() + at, "capture: %ld frames", &told) != 1)
+        at = result.err.find("capture: ", at + 1);
+    ASSERT_GT(told, 10) << result.err;
+    std::vector<ProbedStream> streams = probeStreams(dir.file("cut.mkv"));
+    const ProbedStream* video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio")) << "no playable video: " << result.err;
+    EXPECT_EQ(video->frames, told);
+    // Those frames are the demo's first ones, as a capture of them alone gives them.
+    ProcessResult alone = quarzel({"--capture", "alone", "--size", "160x120", "--to", std::to_string(double(told) / 60.0 - 0.001), "--jobs", "1"});
+    ASSERT_EQ(alone.exitCode, 0) << alone.err;
+    std::string frames;
+    for (int64_t k = 0; k < told; ++k) {
+        PngImage image;
+        std::string error;
+        ASSERT_TRUE(readPng(dir.file("alone/" + frameFileName(k)), image, error)) << k << ": " << error;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) frames.append(reinterpret_cast<const char*>(&image.rgba[i]), 3);
+    }
+    EXPECT_TRUE(decodeToRgb(dir.file("cut.mkv")) == frames);
+}
+
+TEST_F(DemoCapture, ASecondCtrlCEndsAtOnceWithTheOutputAsItWas) {
+    std::ofstream(dir.file("mine.mkv")) << "mine";
+    for (const char* jobs : {"1", "3"}) {
+        ChildProcess demo;
+        startProcess(demo, {builtProgram("quarzel"), "--capture", "mine.mkv", "--size", "1280x960", "--jobs", jobs},
+                     dir.path, {noLeakCheck});
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+        signalProcess(demo, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        signalProcess(demo, SIGINT);
+        auto asked = std::chrono::steady_clock::now();
+        ProcessResult result = waitProcess(demo, 30.0);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(result.signal, SIGINT) << result.err;
+        EXPECT_LT(seconds, 1.5) << jobs << " jobs";
+        EXPECT_EQ(readText(dir.file("mine.mkv")), "mine") << jobs << " jobs";
+    }
+    for (const char* name : {"3d", "tidemoss.mp3", "mine.mkv"}) EXPECT_EQ(access(dir.file(name).c_str(), F_OK), 0);
+    std::vector<std::string> left;
+    if (DIR* folder = opendir(dir.path.c_str())) {
+        while (dirent* entry = readdir(folder))
+            if (entry->d_name[0] == '.' && std::strcmp(entry->d_name, ".") && std::strcmp(entry->d_name, "..")) left.push_back(entry->d_name);
+        closedir(folder);
+    }
+    EXPECT_EQ(left, std::vector<std::string>{}) << "temporaries left behind";
+}
+
+TEST_F(DemoCapture, TwoCapturesOfOneFileLeaveOneWholeVideo) {
+    ChildProcess first;
+    ChildProcess second;
+    for (ChildProcess* demo : {&first, &second})
+        startProcess(*demo, {builtProgram("quarzel"), "--capture", "same.mp4", "--to", "2"}, dir.path, {noLeakCheck});
+    for (ChildProcess* demo : {&first, &second}) {
+        ProcessResult result = waitProcess(*demo, 60.0);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+    }
+    std::vector<ProbedStream> streams = probeStreams(dir.file("same.mp4"));
+    const ProbedStream* video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio"));
+    EXPECT_EQ(video->frames, 120);
+}
+
+struct FastRate {
+    const char* output;
+    const char* fps;
+    bool lossless;
+};
+
+void PrintTo(const FastRate& c, std::ostream* out) { *out << c.output << " at " << c.fps << " fps"; }
+
+class FastRates : public DemoCapture, public ::testing::WithParamInterface<FastRate> {};
+
+TEST_P(FastRates, FeedTheEncoderWithoutWaitingForEver) {
+    const FastRate& c = GetParam();
+    std::vector<std::string> arguments = {"--capture", c.output, "--fps", c.fps, "--to", "0.1"};
+    if (c.lossless) arguments.push_back("--lossless");
+    ProcessResult result = quarzel(arguments, 60.0);
+    ASSERT_FALSE(result.timedOut) << "the capture hangs";
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const ProbedStream* video = nullptr;
+    std::vector<ProbedStream> streams = probeStreams(dir.file(c.output));
+    video = findStream(streams, "video");
+    ASSERT_TRUE(video && findStream(streams, "audio"));
+    EXPECT_EQ(video->frames, std::atol(c.fps) / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, FastRates,
+                         ::testing::Values(FastRate{"fast.mp4", "500", false}, FastRate{"fast.mp4", "1000", false},
+                                           FastRate{"fast.mkv", "1000", false}, FastRate{"fast.webm", "1000", false},
+                                           FastRate{"fast.mkv", "1000", true}));
+
 class WithoutLibrary : public DemoCapture {
 protected:
     void SetUp() override {
@@ -138,6 +267,21 @@ TEST_F(WithoutLibrary, TheDataErrorEndsAsInPlayWithNothingLeftBehind) {
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.err.rfind("TORVEL LIBRARY ERROR: ", 0), 0u) << result.err;
     EXPECT_FALSE(std::ifstream(dir.file("demo.mp4")).good());
+}
+
+TEST_F(WithoutLibrary, TheDataErrorLeavesTheUsersOutputAsItWas) {
+    std::ofstream(dir.file("mine.mp4")) << "mine";
+    ASSERT_EQ(mkdir(dir.file("frames").c_str(), 0777), 0);
+    std::ofstream(dir.file("frames/" + frameFileName(0))) << "mine";
+    for (const char* jobs : {"1", "3"}) {
+        for (const char* output : {"mine.mp4", "frames"}) {
+            ProcessResult result = quarzel({"--capture", output, "--jobs", jobs});
+            EXPECT_EQ(result.exitCode, 255) << output;
+            EXPECT_EQ(result.err.rfind("TORVEL LIBRARY ERROR: ", 0), 0u) << result.err;
+        }
+        EXPECT_EQ(readText(dir.file("mine.mp4")), "mine");
+        EXPECT_EQ(readText(dir.file("frames/" + frameFileName(0))), "mine");
+    }
 }
 
 }  // namespace

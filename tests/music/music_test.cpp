@@ -154,10 +154,12 @@ int32_t maxRight(const std::vector<Sample>& samples) {
     return peak;
 }
 
-// The first sample after the first restart of the clock, or null.
+// The first sample after the first restart of the clock, or null. The restart is noted when the
+// wrap is mixed, and the clock falls back when it is heard, an output latency later.
 const Sample* firstAfterWrap(const std::vector<Sample>& samples) {
-    for (const Sample& sample : samples)
-        if (sample.startMs != samples.front().startMs) return &sample;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i].startMs != samples.front().startMs && samples[i].demoTime < samples[i - 1].demoTime)
+            return &samples[i];
     return nullptr;
 }
 

@@ -69,6 +69,15 @@ TEST(CaptureCommandLine, OptionsSetTheCapture) {
     EXPECT_EQ(plain.capture.fromMs, 0);
     EXPECT_EQ(plain.capture.toMs, -1);
     EXPECT_FALSE(plain.capture.lossless);
+    EXPECT_EQ(plain.capture.quality, -1);
+    EXPECT_FALSE(plain.capture.chroma444);
+    EXPECT_EQ(plain.capture.jobs, 0);
+
+    CommandLine archive = read({"--capture", "demo.mp4", "--quality", "0", "--chroma=444", "--jobs", "64"});
+    EXPECT_EQ(archive.capture.quality, 0);
+    EXPECT_TRUE(archive.capture.chroma444);
+    EXPECT_EQ(archive.capture.jobs, 64);
+    EXPECT_FALSE(read({"--capture", "demo.mp4", "--chroma", "420"}).capture.chroma444);
 
     CommandLine full = read({"--capture=frames", "--fps", "60000/1001", "--size=1280x720", "--from", "1:17",
                              "--to", "96.0005", "--lossless"});
@@ -130,6 +139,12 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
         {{"--capture", "a.mp4", "--to", "0"}, "--to 0: the capture would end before it begins"},
         {{"--capture", "a.mp4", "--from", "20", "--to", "10"}, "--to 10 must come after --from 20"},
         {{"--capture", "a.mp4", "--lossless=no"}, "--lossless takes no value"},
+        {{"--capture", "a.mp4", "--quality", "64"}, "--quality 64: not a whole number from 0 to 63"},
+        {{"--capture", "a.mp4", "--quality", "-1"}, "--quality -1: not a whole number from 0 to 63"},
+        {{"--capture", "a.mp4", "--chroma", "422"}, "--chroma 422: not 420 or 444"},
+        {{"--capture", "a.mp4", "--jobs", "0"}, "--jobs 0: not a whole number from 1 to 64"},
+        {{"--capture", "a.mp4", "--jobs", "65"}, "--jobs 65: not a whole number from 1 to 64"},
+        {{"--stills", "b", "--jobs", "2"}, "--to, --lossless, --quality, --chroma and --jobs go with --capture"},
     };
     for (const Refusal& c : cases) {
         testing::internal::CaptureStderr();
@@ -140,6 +155,60 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
     }
     // Written with '=', any name is taken as it is.
     EXPECT_EQ(read({"--capture=--fps"}).capture.output, "--fps");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayCommandLine, OptionsSetThePlay) {
+    CommandLine plain = read({});
+    EXPECT_EQ(plain.play.fromMs, 0);
+    EXPECT_EQ(plain.play.renderWidth, 0);
+    EXPECT_EQ(plain.play.avOffsetMs, 0);
+    CommandLine full = read({"--fullscreen", "--from", "2:20", "--render-size=640x480", "--av-offset", "-35"});
+    EXPECT_FALSE(full.windowed) << "--fullscreen wins over the rule that any argument means a window";
+    EXPECT_EQ(full.mode, RunMode::play);
+    EXPECT_EQ(full.play.fromMs, 140000);
+    EXPECT_EQ(full.capture.fromMs, 0);
+    EXPECT_EQ(full.play.renderWidth, 640);
+    EXPECT_EQ(full.play.renderHeight, 480);
+    EXPECT_EQ(full.play.avOffsetMs, -35);
+    EXPECT_TRUE(read({"--from", "140"}).windowed);
+    EXPECT_EQ(read({"--av-offset=1000"}).play.avOffsetMs, 1000);
+    // --from still sets the capture's span when it goes with --capture.
+    CommandLine capture = read({"--capture", "a.mp4", "--from", "95.5"});
+    EXPECT_EQ(capture.capture.fromMs, 95500);
+    EXPECT_EQ(capture.play.fromMs, 0);
+}
+
+TEST(PlayCommandLine, RefusesBadValuesNamingTheOptionAndItsRange) {
+    struct Refused {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {{"--from", "226.901"}, "--from 226.901: past the demo's end at 226.9 s"},
+        {{"--from", "400"}, "--from 400: past the demo's end at 226.9 s"},
+        {{"--from", "-1"}, "--from -1: not a time from 0 to"},
+        {{"--render-size", "8x8"}, "--render-size 8x8: not a size WxH from 16x16 to 8192x8192"},
+        {{"--render-size", "640"}, "--render-size 640: not a size WxH from 16x16 to 8192x8192"},
+        {{"--av-offset", "1001"}, "--av-offset 1001: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "-1001"}, "--av-offset -1001: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "12.5"}, "--av-offset 12.5: not a whole number from -1000 to 1000"},
+        {{"--av-offset", "-"}, "--av-offset -: not a whole number from -1000 to 1000"},
+        {{"--av-offset"}, "--av-offset needs a value"},
+        {{"--stills", "b", "--from", "10"}, "--from goes with playing or with --capture"},
+        {{"--capture", "a.mp4", "--fullscreen"}, "--fullscreen, --render-size and --av-offset go with playing"},
+        {{"--check", "--av-offset", "10"}, "--fullscreen, --render-size and --av-offset go with playing"},
+    };
+    for (const Refused& refusal : refused) {
+        testing::internal::CaptureStderr();
+        FatalExit exit = expectFatal([&] { read(refusal.arguments); });
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(exit.code, 2) << ::testing::PrintToString(refusal.arguments);
+        EXPECT_NE(err.find(std::string("quarzel: ") + refusal.message), std::string::npos) << err;
+    }
 }
 
 }  // namespace

@@ -44,13 +44,13 @@ PrivateXServer::~PrivateXServer() {
     if (pid > 0) waitProcess(server, 10.0);
 }
 
-bool PrivateXServer::start() {
+bool PrivateXServer::start(const char* screen) {
     int ready[2];
     if (pipe(ready) != 0) return false;
     // Only the write end reaches the server: it keeps what it inherits open.
     fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     std::string fd = std::to_string(ready[1]);
-    startProcess(server, {"Xvfb", "-displayfd", fd, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"}, "/");
+    startProcess(server, {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "/");
     pid = server.pid;
     close(ready[1]);
     // Xvfb writes its display number once it accepts connections.

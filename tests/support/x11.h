@@ -10,14 +10,14 @@
 
 #include "tests/support/process.h"
 
-// An Xvfb of its own, 1024 x 768, on a free display number.
+// An Xvfb of its own, 1024 x 768 unless told, on a free display number.
 struct PrivateXServer {
     PrivateXServer() = default;
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
 
-    bool start();  // false when Xvfb is missing or does not come up
+    bool start(const char* screen = "1024x768x24");  // false when Xvfb is missing or does not come up
     // Adds a 640 x 480 mode to the screen's output, which Xvfb does not offer by itself. The mode
     // belongs to this object's connection and goes with it.
     bool offer640x480();

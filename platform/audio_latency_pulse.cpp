@@ -1,0 +1,111 @@
+#include <pulse/pulseaudio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "platform/audio_latency.h"
+
+namespace {
+
+std::atomic<int64_t> bufferUs{0};
+std::atomic<int64_t> sinkUs{0};
+std::atomic<bool> stopping{false};
+std::thread watcher;
+
+struct Query {
+    bool done = false;
+    bool found = false;
+    int64_t bufferUs = 0;
+    int64_t sinkUs = 0;
+};
+
+void onSinkInput(pa_context*, const pa_sink_input_info* info, int last, void* data) {
+    Query& query = *static_cast<Query*>(data);
+    if (last || !info) {
+        query.done = true;
+        return;
+    }
+    const char* pid = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+    if (pid && std::atol(pid) == long(getpid())) {
+        query.found = true;
+        query.bufferUs = int64_t(info->buffer_usec);
+        query.sinkUs = int64_t(info->sink_usec);
+    }
+}
+
+// Runs until told to stop: connects once, then asks for this process's stream ten times a second.
+// The stream buffer's fill swings by up to a device buffer with the phase of SDL's writes against
+// the question, so the figure kept is the mean of the last 16 answers.
+void watch() {
+    pa_mainloop* loop = pa_mainloop_new();
+    pa_context* context = pa_context_new(pa_mainloop_get_api(loop), "quarzel latency");
+    if (!context || pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        if (context) pa_context_unref(context);
+        pa_mainloop_free(loop);
+        return;
+    }
+    for (;;) {
+        pa_context_state_t state = pa_context_get_state(context);
+        if (state == PA_CONTEXT_READY) break;
+        if (!PA_CONTEXT_IS_GOOD(state) || stopping.load()) {
+            pa_context_unref(context);
+            pa_mainloop_free(loop);
+            return;
+        }
+        pa_mainloop_iterate(loop, 1, nullptr);
+    }
+    int64_t buffers[16];
+    int64_t sinks[16];
+    int count = 0;
+    while (!stopping.load()) {
+        Query query;
+        pa_operation* operation = pa_context_get_sink_input_info_list(context, onSinkInput, &query);
+        if (!operation) break;
+        while (!query.done && pa_operation_get_state(operation) == PA_OPERATION_RUNNING &&
+               pa_context_get_state(context) == PA_CONTEXT_READY)
+            pa_mainloop_iterate(loop, 1, nullptr);
+        pa_operation_unref(operation);
+        if (query.found) {
+            buffers[count % 16] = query.bufferUs;
+            sinks[count % 16] = query.sinkUs;
+            ++count;
+            int64_t buffer = 0;
+            int64_t sink = 0;
+            int kept = count < 16 ? count : 16;
+            for (int i = 0; i < kept; ++i) {
+                buffer += buffers[i];
+                sink += sinks[i];
+            }
+            bufferUs.store(buffer / kept);
+            sinkUs.store(sink / kept);
+        }
+        for (int i = 0; i < 2 && !stopping.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    pa_context_disconnect(context);
+    pa_context_unref(context);
+    pa_mainloop_free(loop);
+}
+
+}  // namespace
+
+void watchSoundServerLatency() {
+    if (watcher.joinable()) return;
+    stopping.store(false);
+    watcher = std::thread(watch);
+}
+
+void stopWatchingSoundServer() {
+    if (!watcher.joinable()) return;
+    stopping.store(true);
+    watcher.join();
+    bufferUs.store(0);
+    sinkUs.store(0);
+}
+
+int64_t soundServerBufferUs() { return bufferUs.load(); }
+int64_t soundServerSinkUs() { return sinkUs.load(); }

@@ -1,0 +1,43 @@
+// The demo's data files: the current folder first, as the demo has always read them (so that a
+// user's own "3d" wins), then the data folder of an installed quarzel, found from the program's own
+// place, so that one installed with any prefix finds what was installed with it.
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace {
+
+bool isFile(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// <prefix>/share/quarzel beside <prefix>/bin/quarzel; empty when the program's path is unknown.
+std::string installedFolder() {
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) return "";
+    exe[length] = '\0';
+    std::string path(exe);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return "";
+    std::string bin = path.substr(0, slash);
+    slash = bin.rfind('/');
+    if (slash == std::string::npos) return "";
+    return bin.substr(0, slash) + "/share/quarzel";
+}
+
+}  // namespace
+
+std::string dataFilePath(const char* name) {
+    if (std::strchr(name, '/') || isFile(name)) return name;
+    static const std::string folder = installedFolder();
+    if (folder.empty()) return name;
+    std::string installed = folder + "/" + name;
+    return isFile(installed) ? installed : std::string(name);
+}

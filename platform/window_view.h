@@ -1,0 +1,27 @@
+// The window's picture: the demo's 4:3 frame as large as the window allows, centred, with black
+// bars (pillarbox or letterbox) around it, at any window size and in full screen at any mode. The
+// parts draw as they always have; everything here happens between their frames: the viewport and
+// scissor on a reshape, and at presentation the bars cleared black (the parts' clear colour is not
+// black, and a scissor keeps their clears off the bars) and, with a render size, the smaller
+// drawing scaled up into the picture.
+#pragma once
+
+struct PictureArea {
+    int x = 0;  // from the window's left edge
+    int y = 0;  // from its bottom edge, as GL counts
+    int width = 640;
+    int height = 480;
+};
+
+// The largest 4:3 area that fits in the window, centred; at least 1 x 1.
+PictureArea pictureArea(int windowWidth, int windowHeight);
+
+// Once the window and its context exist: with a render size (both > 0) the parts draw into an
+// offscreen framebuffer of that size, scaled up at presentation; else straight into the window's
+// picture area. Says so on standard error and draws straight when the framebuffer cannot be made.
+void initWindowView(int renderWidth, int renderHeight);
+// GLUT's reshape callback: the picture follows the window's new size.
+void onWindowReshape(int width, int height);
+// The frame presenter in play: the bars, the scale-up, the buffer swap.
+void presentWindowFrame();
+PictureArea currentPictureArea();
