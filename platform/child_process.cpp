@@ -19,7 +19,10 @@ pid_t spawnChild(const ChildSpec& spec, std::string& error) {
     posix_spawn_file_actions_init(&actions);
     if (!spec.workDir.empty()) posix_spawn_file_actions_addchdir_np(&actions, spec.workDir.c_str());
     for (const ChildDescriptor& descriptor : spec.descriptors) {
-        if (descriptor.parent < 0)
+        if (descriptor.parent < 0 && !descriptor.path.empty())
+            posix_spawn_file_actions_addopen(&actions, descriptor.child, descriptor.path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        else if (descriptor.parent < 0)
             posix_spawn_file_actions_addopen(&actions, descriptor.child, "/dev/null",
                                              descriptor.child == 0 ? O_RDONLY : O_WRONLY, 0);
         else

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-// One of the child's descriptors: `child` becomes a copy of this process's `parent`, or /dev/null
-// (read-only for 0, write-only otherwise) when `parent` is -1. Descriptors that no entry names are
+// One of the child's descriptors: `child` becomes a copy of this process's `parent`; or, when
+// `parent` is -1, the file `path` opened for writing (made or emptied, mode 0600), or /dev/null
+// (read-only for 0, write-only otherwise) without a path. Descriptors that no entry names are
 // inherited unless they are close-on-exec.
 struct ChildDescriptor {
     int child;
     int parent;
+    std::string path = "";
 };
 
 struct ChildSpec {
