@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "capture/capture.h"
+#include "demo/demo.h"
 #include "platform/platform.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
@@ -39,7 +40,7 @@ struct PartFrames {
 };
 
 struct FrameTimes {
-    PartFrames parts[14];
+    PartFrames parts[demoPartCount + 1];
     Clock::time_point lastFrameEnd;
     int lastPart = 0;
 };
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
 
     std::printf("part\tframes\tfps\tmedian_ms\tp99_ms\tworst_ms\n");
     int64_t total = 0;
-    for (int part = 1; part <= 13; ++part) {
+    for (int part = 1; part <= demoPartCount; ++part) {
         const PartFrames& p = times.parts[part];
         double sum = 0.0;
         for (double ms : p.ms) sum += ms;

@@ -45,7 +45,8 @@ struct Fixture {
             entries.push_back({"filler" + std::to_string(i) + ".3ds", std::vector<uint8_t>(60000, uint8_t(i))});
         entries.push_back({"palette.pcx", encodePcxPaletteFromRgb(512, 256, rgb.data())});
         entries.push_back({"planes.pcx", encodePcxTrueColour(512, 256, rgb.data())});
-        packLibrary(path, entries);
+        std::string error;
+        if (!packLibrary(path, entries, error)) std::fprintf(stderr, "library_bench: %s\n", error.c_str());
     }
     ~Fixture() {
         std::remove(path.c_str());

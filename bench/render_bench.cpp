@@ -49,7 +49,7 @@ Scene* buildScene() {
     append(scene->lights, scene->lightCount, light);
     auto* material = new Material;
     material->diffuse = colourFromArgb(0xFFC86432);
-    material->shading = 2;
+    material->shading = drawSmooth;
     append(scene->materials, scene->materialCount, material);
 
     for (int m = 0; m < meshCount; ++m) {
@@ -72,7 +72,7 @@ Scene* buildScene() {
             face.vertexB = &v[1];
             face.vertexC = &v[2];
             face.material = material;
-            face.flags = 7;
+            face.flags = faceEdgeAB | faceEdgeBC | faceEdgeCA;
         }
         append(scene->meshes, scene->meshCount, mesh);
     }

@@ -72,7 +72,7 @@ struct Fixture {
         // 50 000 faces: five grids of 100 x 50 cells; 2 000 faces: two of 25 x 20.
         std::string error;
         if (!packLibrary(path, {{"large.3ds", writeTds(sceneOf(5, 100, 50))}, {"small.3ds", writeTds(sceneOf(2, 25, 20))}},
-                         &error))
+                         error))
             std::fprintf(stderr, "scene_bench: %s\n", error.c_str());
         openLibrary(library, path.c_str());
     }

@@ -189,7 +189,7 @@ bool prepare(Run& run, OutputFile& target, std::string& error) {
         run.encoder.quality = options.quality;
         run.encoder.chroma444 = options.chroma444;
         if (!checkVideoSettings(run.encoder, error)) return false;
-        if (!beginOutput(target, options.output, &error)) return false;
+        if (!beginOutput(target, options.output, error)) return false;
         return makeWorkFolder(folderOf(target.finalPath), baseNameOf(target.finalPath), run.work, error);
     }
     if (options.quality >= 0 || options.chroma444) {
@@ -434,7 +434,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         if (ftruncate(run.audioFd, off_t(4 * samples)) != 0) {
             error = run.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
         } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat", run.audioPath, target.temporary, error) &&
-                   commitOutput(target, &error)) {
+                   commitOutput(target, error)) {
             done = true;
             std::printf("%s: %s\n", options.output.c_str(), sizeText(fileBytes(target.finalPath)).c_str());
         }

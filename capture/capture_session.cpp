@@ -27,8 +27,6 @@ void noteStop(int signal) {
     }
 }
 
-[[noreturn]] void throwDemoEnded(int code) { throw DemoEnded{code}; }
-
 std::string clockText(double seconds) {
     if (seconds < 0) seconds = 0;
     long whole = long(seconds + 0.5);
@@ -42,8 +40,6 @@ std::string clockText(double seconds) {
 CaptureSession::CaptureSession() {
     stopSignal = 0;
     abandoned = 0;
-    setNoticeDialogs(false);
-    setExitStep(throwDemoEnded);
     struct sigaction action = {};
     action.sa_handler = noteStop;
     sigemptyset(&action.sa_mask);
@@ -64,7 +60,6 @@ CaptureSession::~CaptureSession() {
     sigaction(SIGTERM, &previousTerm, nullptr);
     sigaction(SIGPIPE, &previousPipe, nullptr);
     sigaction(SIGXFSZ, &previousFileSize, nullptr);
-    setExitStep(nullptr);
 }
 
 int captureStopSignal() { return stopSignal; }
@@ -93,7 +88,7 @@ OfflineEnd runOfflineJob(CaptureSession&, const OfflineJob& job) {
             if (job.progress) startProgress(*job.progress, job.what, job.totalFrames);
             while ((!job.more || job.more(user)) && !captureStopSignal()) timelineStep();
         }
-    } catch (const DemoEnded& demoEnd) {
+    } catch (const FatalReport& demoEnd) {
         end.code = demoEnd.code;
         end.ended = true;
     }

@@ -8,25 +8,22 @@
 #include <chrono>
 #include <cstdint>
 
+#include "platform/platform.h"
 #include "runtime/capture_options.h"
 #include "runtime/offscreen_run.h"
 
-// The demo ended (its exit step, or a fatal report with that exit code). Thrown by the exit step
-// that a CaptureSession installs, so that the capture regains control and finishes its output.
-struct DemoEnded {
-    int code;
-};
-
-// For its lifetime: the exit step throws DemoEnded; the first SIGINT or SIGTERM only notes the
-// signal for captureStopSignal() (finish what is captured), a second one asks every wait to give up
-// at once (captureAbandoned(): ffmpeg killed, temporaries removed, nothing finished), and a third
-// ends the process by it on the spot; SIGPIPE is ignored (a failed ffmpeg shows as a failed write).
-// Notices stay off: errors go to standard error only.
+// For its lifetime: the exit step throws the FatalReport (the demo's own end, or a fatal report with
+// its exit code), so that the capture regains control and finishes its output; the first SIGINT
+// or SIGTERM only notes the signal for captureStopSignal() (finish what is captured), a second one
+// asks every wait to give up at once (captureAbandoned(): ffmpeg killed, temporaries removed,
+// nothing finished), and a third ends the process by it on the spot; SIGPIPE is ignored (a failed
+// ffmpeg shows as a failed write). Notices stay off: errors go to standard error only.
 struct CaptureSession {
     CaptureSession();
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
+    ThrowFatalReports throwing;
     struct sigaction previousInt = {};
     struct sigaction previousTerm = {};
     struct sigaction previousPipe = {};

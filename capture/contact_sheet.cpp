@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "capture/frame_folder.h"
+#include "platform/fonts.h"
+#include "platform/png_file.h"
 
 namespace {
 
@@ -31,36 +33,9 @@ struct Canvas {
     std::vector<uint8_t> rgb;
 };
 
-// One FreeType face, released with the object.
-struct Font {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    Font() = default;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    ~Font() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
+bool openFont(FontFace& font, const std::string& file) { return openFontFace(font, findDejaVuFont(file)); }
 
-bool openFont(Font& font, const std::string& file) {
-    std::string path = findDejaVuFont(file);
-    if (path.empty() || FT_Init_FreeType(&font.library) != 0) return false;
-    return FT_New_Face(font.library, path.c_str(), 0, &font.face) == 0;
-}
-
-int textWidth(Font& font, const std::string& text, int pixels) {
-    if (!font.face) return 0;
-    FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
-    int width = 0;
-    for (unsigned char c : text)
-        if (FT_Load_Char(font.face, c, FT_LOAD_DEFAULT) == 0) width += int(font.face->glyph->advance.x >> 6);
-    return width;
-}
-
-// Left-aligned text with its baseline at `baseline`; each glyph's coverage blends ink over the canvas.
-void drawText(Canvas& canvas, Font& font, const std::string& text, int x, int baseline, int pixels, Rgb colour) {
+void drawText(Canvas& canvas, FontFace& font, const std::string& text, int x, int baseline, int pixels, Rgb colour) {
     if (!font.face) return;
     FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
     for (unsigned char c : text) {
@@ -96,15 +71,6 @@ std::string minutesText(double seconds) {
 }
 
 }  // namespace
-
-std::string findDejaVuFont(const std::string& file) {
-    for (const char* folder : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/TTF/", "/usr/share/fonts/dejavu/",
-                               "/usr/local/share/fonts/"}) {
-        std::string path = folder + file;
-        if (access(path.c_str(), R_OK) == 0) return path;
-    }
-    return "";
-}
 
 std::vector<uint8_t> shrinkRgb(const uint8_t* rgb, int width, int height, int toWidth, int toHeight) {
     std::vector<uint8_t> out(size_t(toWidth) * toHeight * 3);
@@ -143,14 +109,14 @@ bool writeContactSheet(const std::string& path, const std::vector<Still>& stills
         canvas.rgb[i + 2] = background.b;
     }
 
-    Font regular;
-    Font bold;
+    FontFace regular;
+    FontFace bold;
     if (!openFont(regular, "DejaVuSans.ttf") || !openFont(bold, "DejaVuSans-Bold.ttf"))
         warning = "no DejaVu Sans font found (Debian package fonts-dejavu-core); the contact sheet has no labels";
 
     drawText(canvas, bold, "quarzel", margin, 38, 26, ink);
     std::string subtitle = "the thirteen parts, each at the middle of its time";
-    drawText(canvas, regular, subtitle, canvas.width - margin - textWidth(regular, subtitle, 15), 36, 15, quiet);
+    drawText(canvas, regular, subtitle, canvas.width - margin - fontTextWidth(regular, subtitle, 15), 36, 15, quiet);
 
     for (size_t i = 0; i < stills.size(); ++i) {
         const Still& still = stills[i];
@@ -161,7 +127,7 @@ bool writeContactSheet(const std::string& path, const std::vector<Still>& stills
         int baseline = y + thumbnailHeight + 21;
         drawText(canvas, bold, "Part " + std::to_string(still.part), x, baseline, 16, ink);
         std::string time = minutesText(still.seconds);
-        drawText(canvas, regular, time, x + thumbnailWidth - textWidth(regular, time, 15), baseline, 15, quiet);
+        drawText(canvas, regular, time, x + thumbnailWidth - fontTextWidth(regular, time, 15), baseline, 15, quiet);
     }
-    return writeRgbPng(path, canvas.width, canvas.height, canvas.rgb.data(), false, error);
+    return writePngFile(path, PngPixels{canvas.width, canvas.height, 3, canvas.rgb.data()}, PngWrite::directly, false, error);
 }

@@ -14,10 +14,6 @@ struct Still {
     std::vector<uint8_t> rgb;  // rows top first
 };
 
-// The DejaVu Sans file of this weight ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf") in the usual
-// font folders, "" when there is none.
-std::string findDejaVuFont(const std::string& file);
-
 // False with the reason when the file cannot be written. Without the fonts the sheet has no labels
 // and `warning` says so.
 bool writeContactSheet(const std::string& path, const std::vector<Still>& stills, std::string& error,

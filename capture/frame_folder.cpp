@@ -1,7 +1,6 @@
 #include "capture/frame_folder.h"
 
 #include <dirent.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +8,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/bytes.h"
+#include "platform/png_file.h"
 #include "runtime/virtual_clock.h"
 
 namespace {
-
-void putLe(uint8_t* at, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) at[i] = uint8_t(value >> (8 * i));
-}
 
 void compressFrames(FrameFolder* folder) {
     std::unique_lock<std::mutex> guard(folder->lock);
@@ -27,8 +24,9 @@ void compressFrames(FrameFolder* folder) {
         folder->changed.notify_all();  // room in the queue
         guard.unlock();
         std::string error;
-        bool written = writeRgbPng(folder->path + "/" + frameFileName(frame.number), folder->width, folder->height,
-                                   frame.rgb.data(), true, error);
+        PngPixels pixels{folder->width, folder->height, 3, frame.rgb.data()};
+        bool written =
+            writePngFile(folder->path + "/" + frameFileName(frame.number), pixels, PngWrite::directly, true, error);
         guard.lock();
         if (!written && folder->failure.empty()) folder->failure = error;
         folder->spareBuffers.push_back(std::move(frame.rgb));
@@ -52,22 +50,6 @@ std::string frameFileName(int64_t number) {
     char name[32];
     std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(number));
     return name;
-}
-
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb, bool fast, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width);
-    png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGB;
-    if (fast) png.flags |= PNG_IMAGE_FLAG_FAST;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, rgb, 0, nullptr)) {
-        error = path + ": " + png.message;
-        png_image_free(&png);
-        return false;
-    }
-    return true;
 }
 
 bool makeFolders(const std::string& path, std::string& error) {
@@ -99,17 +81,17 @@ uint64_t fileBytes(const std::string& path) {
 void wavHeader(uint8_t* header, uint64_t frames) {
     uint32_t dataBytes = uint32_t(frames * 4);
     std::memcpy(header, "RIFF", 4);
-    putLe(header + 4, 36 + dataBytes, 4);
+    writeLe32(header + 4, 36 + dataBytes);
     std::memcpy(header + 8, "WAVEfmt ", 8);
-    putLe(header + 16, 16, 4);
-    putLe(header + 20, 1, 2);  // PCM
-    putLe(header + 22, 2, 2);  // channels
-    putLe(header + 24, uint32_t(audioSampleRate), 4);
-    putLe(header + 28, uint32_t(audioSampleRate * 4), 4);
-    putLe(header + 32, 4, 2);   // bytes per frame
-    putLe(header + 34, 16, 2);  // bits per sample
+    writeLe32(header + 16, 16);
+    writeLe16(header + 20, 1);  // PCM
+    writeLe16(header + 22, 2);  // channels
+    writeLe32(header + 24, uint32_t(demoSampleRate));
+    writeLe32(header + 28, uint32_t(demoSampleRate * 4));
+    writeLe16(header + 32, 4);   // bytes per frame
+    writeLe16(header + 34, 16);  // bits per sample
     std::memcpy(header + 36, "data", 4);
-    putLe(header + 40, dataBytes, 4);
+    writeLe32(header + 40, dataBytes);
 }
 
 bool checkFrameFolder(const std::string& path, std::string& error) {

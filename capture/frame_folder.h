@@ -51,9 +51,6 @@ bool finishFrameFolder(FrameFolder& folder, std::string& error);
 
 // The 44-byte RIFF header of 16-bit stereo PCM at 44100 Hz holding `frames` frames.
 void wavHeader(uint8_t* header, uint64_t frames);
-
-// An RGB image (rows top first) as a PNG file; `fast` trades size for speed.
-bool writeRgbPng(const std::string& path, int width, int height, const uint8_t* rgb, bool fast, std::string& error);
 // Makes a folder and its parents, like mkdir -p; false with the reason.
 bool makeFolders(const std::string& path, std::string& error);
 bool isFolder(const std::string& path);

@@ -11,6 +11,7 @@
 #include "capture/frame_folder.h"
 #include "demo/demo.h"
 #include "music/music.h"
+#include "platform/png_file.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -60,7 +61,7 @@ bool putInPlace(const Stills& stills, const std::string& sheet, std::string& err
 void takeStill(void* user, int64_t frame) {
     Stills& stills = *static_cast<Stills*>(user);
     int shown = partOfStep(stepIndex);
-    while (stills.taken.size() < 13 && stills.failure.empty()) {
+    while (stills.taken.size() < size_t(demoPartCount) && stills.failure.empty()) {
         int part = int(stills.taken.size()) + 1;
         if (frame < firstFrameFrom(stills.options.rate, partMiddleMs(part))) break;
         Still still;
@@ -76,7 +77,8 @@ void takeStill(void* user, int64_t frame) {
         // Under a name of its own until all thirteen and the sheet are done.
         std::string path = stills.options.output + "/" + stillName(part);
         std::string error;
-        if (!writeRgbPng(partialName(path), still.width, still.height, still.rgb.data(), false, error)) stills.failure = error;
+        PngPixels pixels{still.width, still.height, 3, still.rgb.data()};
+        if (!writePngFile(partialName(path), pixels, PngWrite::directly, false, error)) stills.failure = error;
         stills.files.push_back(path);
         stills.taken.push_back(std::move(still));
     }
@@ -85,7 +87,7 @@ void takeStill(void* user, int64_t frame) {
 
 bool wantsMore(void* user) {
     const Stills& stills = *static_cast<const Stills*>(user);
-    return stills.taken.size() < 13 && stills.failure.empty();
+    return stills.taken.size() < size_t(demoPartCount) && stills.failure.empty();
 }
 
 }  // namespace
@@ -104,7 +106,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     job.run.onFrame = takeStill;
     job.progress = &stills.progress;
     job.what = "stills";
-    job.totalFrames = firstFrameFrom(options.rate, partMiddleMs(13)) + 1;
+    job.totalFrames = firstFrameFrom(options.rate, partMiddleMs(demoPartCount)) + 1;
     job.more = wantsMore;
     CaptureSession session;
     OfflineEnd end = runOfflineJob(session, job);
@@ -121,8 +123,8 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
         removePartials(stills, sheet);
         return code ? code : 128 + *stoppedBy;
     }
-    if (stills.taken.size() < 13) {
-        std::fprintf(stderr, "quarzel: the demo ended after %zu of its 13 parts\n", stills.taken.size());
+    if (stills.taken.size() < size_t(demoPartCount)) {
+        std::fprintf(stderr, "quarzel: the demo ended after %zu of its %d parts\n", stills.taken.size(), demoPartCount);
         removePartials(stills, sheet);
         return 2;
     }

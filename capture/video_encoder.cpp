@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +14,7 @@
 #include <cstring>
 
 #include "capture/capture_session.h"
-
-extern char** environ;
+#include "platform/child_process.h"
 
 namespace {
 
@@ -58,51 +56,18 @@ int qualityOf(const VideoSettings& encoder, bool vp9) {
     return vp9 ? defaultVp9Quality : defaultH264Quality;
 }
 
-void spawnDefaults(posix_spawnattr_t& attributes) {
-    posix_spawnattr_init(&attributes);
-    // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
-    // The demo ignores SIGPIPE; the child starts with every signal at its default.
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attributes, 0);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setsigmask(&attributes, &none);
-}
-
 // ffmpeg with `arguments`, standard input from `input` (or /dev/null when -1) and its error
 // output kept in `errors` (or dropped when empty); -1 with the reason when it does not start.
 pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input,
                   const std::string& errors, std::string& error) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input >= 0)
-        posix_spawn_file_actions_adddup2(&actions, input, 0);
-    else
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    spawnDefaults(attributes);
-    std::vector<std::string> all = arguments;
-    all.insert(all.begin(), encoder.ffmpeg);
-    std::vector<char*> argv;
-    for (const std::string& argument : all) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, encoder.ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    if (spawned != 0) {
-        error = encoder.ffmpeg + ": cannot start it (" + std::strerror(spawned) + ")";
-        return -1;
-    }
-    return pid;
+    ChildSpec spec;
+    spec.argv = arguments;
+    spec.argv.insert(spec.argv.begin(), encoder.ffmpeg);
+    spec.descriptors = {{0, input}, {1, -1}, {2, -1, errors}};
+    // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
+    // The demo ignores SIGPIPE; the child starts with every signal at its default.
+    spec.ownProcessGroup = true;
+    return spawnChild(spec, error);
 }
 
 std::string readText(const std::string& path) {
@@ -230,19 +195,13 @@ void dropPipe(PipeWriter& writer) {
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    ChildSpec spec;
+    spec.argv = arguments;
+    spec.descriptors = {{0, -1}, {1, out[1]}, {2, -1}};
+    std::string error;
+    pid_t pid = spawnChild(spec, error);
     close(out[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(out[0]);
         return false;
     }
@@ -254,9 +213,7 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
         output.append(block, size_t(got));
     }
     close(out[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    int status = waitChild(pid);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -344,7 +301,7 @@ std::vector<std::string> joinArguments(const VideoSettings& encoder, const std::
     Codecs codecs = codecsFor(encoder);
     std::vector<std::string> arguments = {
         "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y", "-f", "concat", "-i", list,
-        "-f", "s16le", "-ar", std::to_string(audioSampleRate), "-ac", "2", "-i", audio,
+        "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2", "-i", audio,
         "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", codecs.audio};
     auto add = [&](std::initializer_list<const char*> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
     std::string audioCodec = codecs.audio;

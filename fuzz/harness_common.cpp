@@ -5,12 +5,9 @@
 #include <cstdlib>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "platform/platform.h"
 
 namespace {
-
-[[noreturn]] void unwind(int code) { throw FatalUnwind{code, lastFatalCaption(), lastFatalText()}; }
 
 char scratchPath[32];
 
@@ -27,13 +24,6 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
 }
 
 }  // namespace
-
-UnwindFatalReports::UnwindFatalReports() {
-    setNoticeDialogs(false);
-    setExitStep(unwind);
-}
-
-UnwindFatalReports::~UnwindFatalReports() { setExitStep(nullptr); }
 
 const char* scratchInputPath() {
     if (!scratchPath[0]) {

@@ -2,8 +2,9 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/library.h"
+#include "platform/bytes.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ Expected scanInMemory(const uint8_t* bytes, size_t size, const char* name) {
         }
         uint8_t field[4] = {0, 0, 0, 0};
         for (int i = 0; i < 4 && position < size; ++i) field[i] = bytes[position++];
-        uint32_t entryLength = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 |
-                               uint32_t(field[3]) << 24;
+        uint32_t entryLength = readLe32(field);
         if (std::strcmp(entryName, name) == 0) return {Expected::found, long(position), entryLength};
         // A skip past the end leaves the position there; the next read meets the end.
         position += entryLength;
@@ -67,7 +67,7 @@ struct Outcome {
 Outcome lookUp(LibraryFile& library, const char* name) {
     try {
         seekEntry(library, name);
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         if (report.code != -1 || report.caption != "TORVEL LIBRARY ERROR")
             return {Expected::notFound, 0, 0, "library error with caption \"" + report.caption + "\", code " +
                                                   std::to_string(report.code)};
@@ -99,12 +99,12 @@ std::string runLibraryInput(const uint8_t* data, size_t size) {
     size -= 1;
     if (!writeScratchInput(nullptr, 0, bytes, size)) return std::string("cannot write ") + scratchInputPath();
 
-    UnwindFatalReports unwinding;
+    ThrowFatalReports unwinding;
     LibraryFile library{};
     std::string problem;
     try {
         openLibrary(library, scratchInputPath());
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         return "cannot open the scratch library: " + report.text;
     }
 

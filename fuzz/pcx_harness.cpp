@@ -4,12 +4,10 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/pcx.h"
+#include "platform/platform.h"
 
 namespace {
-
-int32_t word(const uint8_t* bytes, size_t at) { return int32_t(bytes[at] | bytes[at + 1] << 8); }
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -60,10 +58,10 @@ std::string runPcxInput(const uint8_t* data, size_t size, int32_t width, int32_t
     uint8_t* pixels = textureBuffer(size_t(width) * size_t(height) * 4);
     std::string problem;
     {
-        UnwindFatalReports unwinding;
+        ThrowFatalReports unwinding;
         try {
             decodePcx(stream, pixels, width, height);
-        } catch (const FatalUnwind& report) {
+        } catch (const FatalReport& report) {
             if (report.code != -1 || report.caption != "TORVEL LIBRARY ERROR")
                 problem = "error with caption \"" + report.caption + "\", code " + std::to_string(report.code);
         }
@@ -76,10 +74,13 @@ std::string runPcxInput(const uint8_t* data, size_t size, int32_t width, int32_t
     int32_t columns = 0;
     int32_t rows = 0;
     if (size >= 68) {
-        int32_t imageWidth = word(data, 8) - word(data, 4) + 1;
-        int32_t imageHeight = word(data, 10) - word(data, 6) + 1;
-        columns = smaller(smaller(imageWidth, word(data, 66)), width);
-        rows = smaller(imageHeight, height);
+        // The header as the decoder reads it: what lies past the input reads as 0xFF.
+        uint8_t bytes[pcxHeaderBytes];
+        std::memset(bytes, 0xFF, sizeof bytes);
+        std::memcpy(bytes, data, size < sizeof bytes ? size : sizeof bytes);
+        const PcxHeader header = parsePcxHeader(bytes, sizeof bytes);
+        columns = smaller(smaller(header.width, header.bytesPerLine), width);
+        rows = smaller(header.height, height);
         if (columns < 0) columns = 0;
         if (rows < 0) rows = 0;
     }

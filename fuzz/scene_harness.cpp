@@ -2,8 +2,9 @@
 #include <string>
 
 #include "fuzz/harness.h"
-#include "fuzz/unwind.h"
 #include "library/library.h"
+#include "platform/bytes.h"
+#include "platform/platform.h"
 #include "scene/loader.h"
 
 namespace {
@@ -84,15 +85,15 @@ std::string checkScene(const Scene& scene) {
 std::string runSceneInput(const uint8_t* data, size_t size) {
     // A library of one entry: "f.3ds", its length, the input.
     const uint32_t length = uint32_t(size);
-    const uint8_t header[10] = {'f', '.', '3', 'd', 's', 0, uint8_t(length), uint8_t(length >> 8),
-                                uint8_t(length >> 16), uint8_t(length >> 24)};
+    uint8_t header[10] = {'f', '.', '3', 'd', 's', 0};
+    writeLe32(header + 6, length);
     if (!writeScratchInput(header, sizeof header, data, size)) return std::string("cannot write ") + scratchInputPath();
 
-    UnwindFatalReports unwinding;
+    ThrowFatalReports unwinding;
     LibraryFile library{};
     try {
         openLibrary(library, scratchInputPath());
-    } catch (const FatalUnwind& report) {
+    } catch (const FatalReport& report) {
         return "cannot open the scratch library: " + report.text;
     }
     std::string problem;
@@ -101,7 +102,7 @@ std::string runSceneInput(const uint8_t* data, size_t size) {
         try {
             loadScene(scene, "f.3ds", library);
             problem = checkScene(scene);
-        } catch (const FatalUnwind& report) {
+        } catch (const FatalReport& report) {
             if (report.code != 1 || report.caption != "kestra openGL engine")
                 problem = "error with caption \"" + report.caption + "\", code " + std::to_string(report.code) +
                           ": " + report.text;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "platform/bytes.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
 #include "tools/tds/tds_writer.h"
@@ -27,7 +28,7 @@ bool failed = false;
 
 void save(const fs::path& folder, const std::string& name, const Bytes& bytes) {
     std::string error;
-    if (!writeFileBytes((folder / name).string(), bytes, &error)) {
+    if (!writeFileBytes((folder / name).string(), bytes, error)) {
         std::fprintf(stderr, "fuzz_seeds: %s\n", error.c_str());
         failed = true;
     }
@@ -240,8 +241,7 @@ std::vector<LibraryEntry> entriesOf(const Bytes& bytes) {
         if (!end) break;
         size_t nameEnd = size_t(static_cast<const uint8_t*>(end) - bytes.data());
         if (nameEnd + 5 > bytes.size()) break;
-        uint32_t length = uint32_t(bytes[nameEnd + 1]) | uint32_t(bytes[nameEnd + 2]) << 8 |
-                          uint32_t(bytes[nameEnd + 3]) << 16 | uint32_t(bytes[nameEnd + 4]) << 24;
+        uint32_t length = readLe32(&bytes[nameEnd + 1]);
         size_t data = nameEnd + 5;
         if (length > bytes.size() - data) break;
         entries.push_back({std::string(reinterpret_cast<const char*>(&bytes[position]), nameEnd - position),

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -111,8 +112,7 @@ void seekEntry(LibraryFile& library, const char* name) {
         // entry's decoder, meets the end of the file.
         uint8_t bytes[4] = {0, 0, 0, 0};
         size_t got = std::fread(bytes, 1, 4, file);
-        library.entryLength = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                              uint32_t(bytes[3]) << 24;
+        library.entryLength = readLe32(bytes);
 
         if (std::strcmp(entryName, name) == 0) return;
         if (got < 4) {

@@ -1,5 +1,6 @@
 #include "library/library_scan.h"
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -21,11 +22,6 @@ uint64_t skipBytes(FILE* stream, uint64_t length) {
 }
 
 }  // namespace
-
-const char* const demoEntryNames[demoEntryCount] = {
-    "test.3ds", "objects.pcx", "rel29.pcx", "stil.3ds",   "cred.pcx", "xxx.pcx",    "rum.3ds", "ooo.pcx",
-    "rum2.3ds", "2d.3ds",      "3d.3ds",    "part.pcx",   "texture2.pcx", "4d.3ds", "greet.pcx", "5d.3ds",
-    "6d.3ds",   "ever.pcx",    "7d.3ds",    "forget.pcx", "8d.3ds",   "invert.pcx", "9d.3ds",  "outside.pcx"};
 
 const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name) {
     for (const ScannedEntry& entry : scan.entries)
@@ -68,7 +64,7 @@ LibraryScan scanLibraryStream(FILE* stream) {
             scan.problemOffset = lengthField;
             return scan;
         }
-        const uint32_t length = uint32_t(l[0]) | uint32_t(l[1]) << 8 | uint32_t(l[2]) << 16 | uint32_t(l[3]) << 24;
+        const uint32_t length = readLe32(l);
         const size_t data = lengthField + 4;
         uint64_t present = skipBytes(stream, length);
         if (present < length) {

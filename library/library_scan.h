@@ -27,9 +27,5 @@ struct LibraryScan {
 // or SIGTERM noted by watchTerminationSignals ends the process by that signal on the way.
 LibraryScan scanLibraryStream(FILE* stream);
 
-// The entries the demo's load steps ask for, in the order they ask.
-constexpr int demoEntryCount = 24;
-extern const char* const demoEntryNames[demoEntryCount];
-
 // The first entry of that name, as the demo's lookup finds it; nullptr when there is none.
 const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name);

@@ -3,24 +3,13 @@
 #include <cstring>
 
 #include "library/library.h"
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
 
 // One reader on one thread: the unlocked getc keeps the byte-at-a-time read cheap.
 inline int readByte(FILE* stream) { return getc_unlocked(stream); }
-
-// A little-endian 16-bit field. Bytes past the end of the stream read as 0xFF, as fgetc's EOF
-// taken as a byte would.
-int32_t readWord(FILE* stream) {
-    int low = readByte(stream) & 0xFF;
-    int high = readByte(stream) & 0xFF;
-    return int32_t(low | high << 8);
-}
-
-void skipBytes(FILE* stream, int count) {
-    for (int i = 0; i < count; ++i) readByte(stream);
-}
 
 int32_t smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
@@ -31,25 +20,38 @@ void loadPcx(LibraryFile& library, const char* name, uint8_t* pixels, int32_t wi
     decodePcx(library.file, pixels, width, height);
 }
 
-void decodePcx(FILE* stream, uint8_t* pixels, int32_t width, int32_t height) {
-    int manufacturer = readByte(stream) & 0xFF;
-    int version = readByte(stream) & 0xFF;
-    readByte(stream);  // encoding: the data is run-length encoded whatever it says
-    int bitsPerPixel = readByte(stream) & 0xFF;
-    if (manufacturer != 10 || version < 5 || bitsPerPixel != 8) libraryError("This isn't a pcx file");
+PcxHeader parsePcxHeader(const uint8_t* data, size_t length) {
+    PcxHeader header;
+    if (length < pcxHeaderBytes) return header;
+    header.present = data[0] == 10;
+    header.manufacturer = data[0];
+    header.version = data[1];
+    header.bitsPerPixel = data[3];
+    header.xMin = readLe16(data + 4);
+    header.yMin = readLe16(data + 6);
+    header.xMax = readLe16(data + 8);
+    header.yMax = readLe16(data + 10);
+    header.width = header.xMax - header.xMin + 1;
+    header.height = header.yMax - header.yMin + 1;
+    header.planes = data[65];  // after the resolution, the 16-colour palette and a reserved byte
+    header.bytesPerLine = readLe16(data + 66);
+    return header;
+}
 
-    int32_t xMin = readWord(stream);
-    int32_t yMin = readWord(stream);
-    int32_t xMax = readWord(stream);
-    int32_t yMax = readWord(stream);
+void decodePcx(FILE* stream, uint8_t* pixels, int32_t width, int32_t height) {
+    // Bytes past the end of the stream read as 0xFF, as fgetc's EOF taken as a byte would.
+    uint8_t bytes[pcxHeaderBytes];
+    for (uint8_t& byte : bytes) byte = uint8_t(readByte(stream) & 0xFF);
+    const PcxHeader header = parsePcxHeader(bytes, sizeof bytes);
+    // The encoding byte is not looked at: the data is run-length encoded whatever it says.
+    if (header.manufacturer != 10 || header.version < 5 || header.bitsPerPixel != 8)
+        libraryError("This isn't a pcx file");
+    const int32_t xMin = header.xMin, yMin = header.yMin, xMax = header.xMax, yMax = header.yMax;
     // An inverted window would make a negative size; no decoder can say what it means.
     if (xMax < xMin || yMax < yMin) libraryError("This isn't a pcx file");
-
-    skipBytes(stream, 53);  // resolution, 16-colour palette, reserved byte
-    int planes = readByte(stream) & 0xFF;
+    const int planes = header.planes;
     if (planes != 1 && planes != 3) libraryError("unknown pcx type");
-    int32_t bytesPerLine = readWord(stream);
-    skipBytes(stream, 60);  // palette information, screen size, filler: the data starts at 128
+    const int32_t bytesPerLine = header.bytesPerLine;
 
     const int32_t imageWidth = xMax - xMin + 1;
     const int32_t imageHeight = yMax - yMin + 1;

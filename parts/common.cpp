@@ -2,8 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <cassert>
 #include <cmath>
 
+#include "demo/demo.h"
 #include "library/library.h"
 #include "music/music.h"
 #include "parts/parts.h"
@@ -65,9 +67,11 @@ Light* lightAt(Scene& scene, int index) {
 
 void openPartLibrary() { openLibrary(*dataLibrary, "3d"); }
 
-void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry, int32_t width, int32_t height) {
+void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry) {
+    const DemoEntry* picture = findDemoEntry(entry);
+    assert(picture && picture->textureWidth > 0 && "a part loads a picture that demoEntries lacks");
     slot = std::make_unique<Texture>();
-    loadTexture(*slot, *dataLibrary, entry, width, height, 0);
+    loadTexture(*slot, *dataLibrary, entry, picture->textureWidth, picture->textureHeight, 0);
 }
 
 Scene& loadPartScene(std::unique_ptr<Scene>& slot, const char* entry) {

@@ -78,8 +78,9 @@ struct LibraryFile;
 extern LibraryFile* dataLibrary;  // the one library reader, made by the runtime's initGlState
 
 void openPartLibrary();  // openLibrary(dataLibrary, "3d")
-// Makes a new Texture in `slot` and fills it from the entry, colour key off.
-void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry, int32_t width, int32_t height);
+// Makes a new Texture in `slot` and fills it from the entry at its size in demoEntries, colour key
+// off.
+void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry);
 // Makes a new Scene in `slot`, fills it from the entry and gives its camera the demo's 110 degrees.
 Scene& loadPartScene(std::unique_ptr<Scene>& slot, const char* entry);
 // The common end of a load step: close the library, sample the clock, continue the part-time chain

@@ -25,7 +25,7 @@ void revealOnBeat(Scene& scene) {
     } else if (sum > 30 && beatArmed == 1) {
         revealIndex += 1;
         if (revealIndex > scene.meshCount - 1) revealIndex = scene.meshCount - 1;
-        if (Mesh* mesh = meshAt(scene, revealIndex)) mesh->flags |= 1;
+        if (Mesh* mesh = meshAt(scene, revealIndex)) mesh->flags |= meshVisible;
         beatArmed = 0;
     }
 }
@@ -34,13 +34,13 @@ void revealOnBeat(Scene& scene) {
 
 void loadPart1() {
     openPartLibrary();
-    loadPartTexture(objectsTexture, "objects.pcx", 512, 256);
-    loadPartTexture(relTexture, "rel29.pcx", 512, 256);
+    loadPartTexture(objectsTexture, "objects.pcx");
+    loadPartTexture(relTexture, "rel29.pcx");
     Scene& scene = loadPartScene(part1Scene, "test.3ds");
-    setPartMaterial(scene, "GREEN FLAT", 1, nullptr, rgba(160, 210, 55, 128), 8);
-    setPartMaterial(scene, "BLACK WIRE", 8, nullptr, rgba(0, 0, 0, 0), 1);
-    setPartMaterial(scene, "WHITE WIRE", 8, nullptr, rgba(255, 255, 255, 0), 1);
-    for (int i = 3; i < scene.meshCount; ++i) scene.meshes[i]->flags &= ~1;
+    setPartMaterial(scene, "GREEN FLAT", drawFlat, nullptr, rgba(160, 210, 55, 128), renderTint);
+    setPartMaterial(scene, "BLACK WIRE", drawWire, nullptr, rgba(0, 0, 0, 0), renderSolid);
+    setPartMaterial(scene, "WHITE WIRE", drawWire, nullptr, rgba(255, 255, 255, 0), renderSolid);
+    for (int i = 3; i < scene.meshCount; ++i) scene.meshes[i]->flags &= ~meshVisible;
     closeLibrary(*dataLibrary);
     startFrameRate();
     sampleSync();

@@ -11,7 +11,7 @@
 
 void loadPart10() {
     openPartLibrary();
-    loadPartTexture(forgetTexture, "forget.pcx", 512, 256);
+    loadPartTexture(forgetTexture, "forget.pcx");
     loadPartScene(part10Scene, "7d.3ds");
     finishPartLoad();
 }
@@ -27,16 +27,16 @@ void drawPart10() {
 
     scaleAllMeshes(scene, 1.0f);
     for (int i = 0; i < scene.meshCount; ++i) setMeshTranslation(*scene.meshes[i], 0.0f, 0.0f, 0.0f);
-    setPartMaterial(scene, "WHITE FLAT", 1, texture, rgba(200, 200, 200, 100), 1);
-    setPartMaterial(scene, "ORANGE FLAT", 1, texture, rgba(115, 125, 135, 100), 1);
+    setPartMaterial(scene, "WHITE FLAT", drawFlat, texture, rgba(200, 200, 200, 100), renderSolid);
+    setPartMaterial(scene, "ORANGE FLAT", drawFlat, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
 
     // In the meshes' own frame, before the 1.1 scale: 22 units apart on screen.
     if (Mesh* lower = meshAt(scene, 0)) setMeshTranslation(*lower, 0.0f, -20.0f, 0.0f);
     if (Mesh* upper = meshAt(scene, 1)) setMeshTranslation(*upper, 0.0f, 20.0f, 0.0f);
     scaleAllMeshes(scene, 1.1f);
-    setPartMaterial(scene, "WHITE FLAT", 8, texture, rgba(255, 255, 255, 100), 1);
-    setPartMaterial(scene, "ORANGE FLAT", 8, texture, rgba(115, 125, 135, 100), 1);
+    setPartMaterial(scene, "WHITE FLAT", drawWire, texture, rgba(255, 255, 255, 100), renderSolid);
+    setPartMaterial(scene, "ORANGE FLAT", drawWire, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[9]);
     resetModelView();

@@ -10,7 +10,7 @@
 
 void loadPart11() {
     openPartLibrary();
-    loadPartTexture(invertTexture, "invert.pcx", 512, 256);
+    loadPartTexture(invertTexture, "invert.pcx");
     loadPartScene(part11Scene, "8d.3ds");
     finishPartLoad();
 }
@@ -22,10 +22,10 @@ void drawPart11() {
     flyCamera(scene, float(partTime * 5.0));
     scaleAllMeshes(scene, 1.0f);
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "BLUE FLAT", 1, texture, rgba(115, 125, 135, 100), 1);
+    setPartMaterial(scene, "BLUE FLAT", drawFlat, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
     // Same scale: the wire lies exactly on the filled surfaces.
-    setPartMaterial(scene, "BLUE FLAT", 8, texture, rgba(115, 125, 135, 100), 1);
+    setPartMaterial(scene, "BLUE FLAT", drawWire, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[10]);
     resetModelView();

@@ -18,8 +18,8 @@ void drawPart12() {
     beginPartFrame();
     lightFollowsCamera(scene);
     secondLightFollowsCameraX(scene);
-    setPartMaterial(scene, "GREEN FLAT", 8, nullptr, rgba(100, 100, 100, 100), 2);
-    setPartMaterial(scene, "BLUE FLAT", 1, nullptr, rgba(100, 140, 200, 100), 2);
+    setPartMaterial(scene, "GREEN FLAT", drawWire, nullptr, rgba(100, 100, 100, 100), renderAdd);
+    setPartMaterial(scene, "BLUE FLAT", drawFlat, nullptr, rgba(100, 140, 200, 100), renderAdd);
     drawScene(scene);
     // From the next frame on; the target is never written and stays at part 4's last cut.
     Camera& camera = *scene.camera;

@@ -10,7 +10,7 @@
 
 void loadPart13() {
     openPartLibrary();
-    loadPartTexture(outsideTexture, "outside.pcx", 512, 256);
+    loadPartTexture(outsideTexture, "outside.pcx");
     loadPartScene(part13Scene, "9d.3ds");
     finishPartLoad();
 }

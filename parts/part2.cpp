@@ -15,10 +15,10 @@
 
 void loadPart2() {
     openPartLibrary();
-    loadPartTexture(credTexture, "cred.pcx", 512, 256);
-    loadPartTexture(xxxTexture, "xxx.pcx", 512, 256);
+    loadPartTexture(credTexture, "cred.pcx");
+    loadPartTexture(xxxTexture, "xxx.pcx");
     Scene& scene = loadPartScene(part2Scene, "stil.3ds");
-    if (Mesh* shape = meshAt(scene, 1)) shape->flags &= ~1;
+    if (Mesh* shape = meshAt(scene, 1)) shape->flags &= ~meshVisible;
     // Not cleared: every frame writes the whole field before it reads a cell.
     plasmaGrid.reset(new uint8_t[plasmaGridBytes]);
     finishPartLoad();
@@ -40,10 +40,10 @@ void drawPart2() {
         computeNormals(*body);
     }
     if (body) setMeshScale(*body, 1.2f, 1.2f, 1.2f);
-    setPartMaterial(scene, "ORANGE FLAT", 8, nullptr, rgba(155, 25, 0, 200), 2);
+    setPartMaterial(scene, "ORANGE FLAT", drawWire, nullptr, rgba(155, 25, 0, 200), renderAdd);
     drawScene(scene);
     if (body) setMeshScale(*body, 1.0f, 1.0f, 1.0f);
-    setPartMaterial(scene, "ORANGE FLAT", 1, nullptr, rgba(255, 125, 0, 200), 8);
+    setPartMaterial(scene, "ORANGE FLAT", drawFlat, nullptr, rgba(255, 125, 0, 200), renderTint);
     drawScene(scene);
     resetModelView();
     drawOverlayAdditive(xxxTexture.get(), 120, 140, 520, 340, -110);

@@ -11,9 +11,9 @@
 void loadPart3() {
     openPartLibrary();
     Scene& scene = loadPartScene(part3Scene, "rum.3ds");
-    loadPartTexture(oooTexture, "ooo.pcx", 512, 256);
+    loadPartTexture(oooTexture, "ooo.pcx");
     // Holds for the whole part: the draw step never sets it again.
-    setPartMaterial(scene, "WHITE WIRE", 8, nullptr, rgba(155, 155, 155, 100), 4);
+    setPartMaterial(scene, "WHITE WIRE", drawWire, nullptr, rgba(155, 155, 155, 100), renderSubtract);
     // Only until the first overlay switches depth testing back on.
     glDisable(GL_DEPTH_TEST);
     finishPartLoad();
@@ -24,7 +24,7 @@ void drawPart3() {
     beginPartFrame();
     lightFollowsCamera(scene);
     secondLightFollowsCameraX(scene);
-    setPartMaterial(scene, "GREEN FLAT", 8, nullptr, rgba(100, 100, 100, 100), 2);
+    setPartMaterial(scene, "GREEN FLAT", drawWire, nullptr, rgba(100, 100, 100, 100), renderAdd);
     drawScene(scene);
     // Set after the scene is drawn: the camera and the lights use it from the next frame.
     Camera& camera = *scene.camera;

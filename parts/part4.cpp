@@ -13,7 +13,7 @@
 void loadPart4() {
     openPartLibrary();
     Scene& scene = loadPartScene(part4Scene, "rum2.3ds");
-    setPartMaterial(scene, "WHITE WIRE", 8, nullptr, rgba(155, 155, 155, 100), 4);
+    setPartMaterial(scene, "WHITE WIRE", drawWire, nullptr, rgba(155, 155, 155, 100), renderSubtract);
     glDisable(GL_DEPTH_TEST);
     finishPartLoad();
 }
@@ -23,8 +23,8 @@ void drawPart4() {
     beginPartFrame();
     lightFollowsCamera(scene);
     secondLightFollowsCameraX(scene);
-    setPartMaterial(scene, "GREEN FLAT", 8, nullptr, rgba(100, 100, 100, 100), 2);
-    setPartMaterial(scene, "BLUE FLAT", 1, nullptr, rgba(100, 140, 200, 100), 2);
+    setPartMaterial(scene, "GREEN FLAT", drawWire, nullptr, rgba(100, 100, 100, 100), renderAdd);
+    setPartMaterial(scene, "BLUE FLAT", drawFlat, nullptr, rgba(100, 140, 200, 100), renderAdd);
     drawScene(scene);
     // Everything below is drawn from the next frame on.
     Camera& camera = *scene.camera;

@@ -11,9 +11,9 @@ namespace {
 
 void setPart5Materials(Scene& scene, int32_t blueShading, int32_t shading) {
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "BLUE FLAT", blueShading, texture, rgba(115, 125, 135, 100), 1);
-    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), 2);
-    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), 2);
+    setPartMaterial(scene, "BLUE FLAT", blueShading, texture, rgba(115, 125, 135, 100), renderSolid);
+    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), renderAdd);
+    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), renderAdd);
 }
 
 }  // namespace
@@ -42,10 +42,10 @@ void drawPart5() {
     }
 
     scaleAllMeshes(scene, 1.0f);
-    setPart5Materials(scene, 10, 1);  // blue as lit wire, the others filled
+    setPart5Materials(scene, drawLitWire, drawFlat);  // blue as lit wire, the others filled
     drawScene(scene);
     scaleAllMeshes(scene, 1.1f);
-    setPart5Materials(scene, 8, 8);
+    setPart5Materials(scene, drawWire, drawWire);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[4]);
     resetModelView();

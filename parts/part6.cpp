@@ -11,8 +11,8 @@ namespace {
 
 void setPart6Materials(Scene& scene, int32_t shading) {
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), 2);
-    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), 2);
+    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), renderAdd);
+    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), renderAdd);
 }
 
 // Drawn under the matrices the last drawScene left: the camera's view and the last drawn mesh's
@@ -34,8 +34,8 @@ int32_t particleDepth(float time, int32_t k) {
 
 void loadPart6() {
     openPartLibrary();
-    loadPartTexture(particleTexture, "texture2.pcx", 256, 256);
-    loadPartTexture(partTexture, "part.pcx", 512, 256);
+    loadPartTexture(particleTexture, "texture2.pcx");
+    loadPartTexture(partTexture, "part.pcx");
     loadPartScene(part6Scene, "3d.3ds");
     finishPartLoad();
 }
@@ -50,10 +50,10 @@ void drawPart6() {
     camera.eye.z = float(600.0 * std::cos(0.02 * partTime));
     enableExpFog(0.002f, warmFog);
     scaleAllMeshes(scene, 1.0f);
-    setPart6Materials(scene, 1);
+    setPart6Materials(scene, drawFlat);
     drawScene(scene);
     scaleAllMeshes(scene, 1.1f);
-    setPart6Materials(scene, 8);
+    setPart6Materials(scene, drawWire);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[5]);
     drawParticleStream();

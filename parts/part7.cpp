@@ -14,17 +14,17 @@ namespace {
 
 void setPart7Materials(Scene& scene, int32_t shading) {
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "RED FLAT", shading, texture, rgba(155, 55, 15, 100), 2);
-    setPartMaterial(scene, "BLUE FLAT", shading, texture, rgba(15, 55, 155, 100), 2);
-    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), 2);
-    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), 2);
+    setPartMaterial(scene, "RED FLAT", shading, texture, rgba(155, 55, 15, 100), renderAdd);
+    setPartMaterial(scene, "BLUE FLAT", shading, texture, rgba(15, 55, 155, 100), renderAdd);
+    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(55, 155, 105, 100), renderAdd);
+    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), renderAdd);
 }
 
 }  // namespace
 
 void loadPart7() {
     openPartLibrary();
-    loadPartTexture(greetTexture, "greet.pcx", 512, 256);
+    loadPartTexture(greetTexture, "greet.pcx");
     loadPartScene(part7Scene, "4d.3ds");
     finishPartLoad();
 }
@@ -48,10 +48,10 @@ void drawPart7() {
     camera.eye.y = float(200.0 * std::cos(0.08 * partTime));
     camera.eye.z = float(300.0 * std::sin(0.03 * partTime));
     scaleAllMeshes(scene, 1.0f);
-    setPart7Materials(scene, 1);
+    setPart7Materials(scene, drawFlat);
     drawScene(scene);
     scaleAllMeshes(scene, 1.1f);
-    setPart7Materials(scene, 8);
+    setPart7Materials(scene, drawWire);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[6]);
     resetModelView();

@@ -20,9 +20,9 @@ void drawPart8() {
     glDisable(GL_FOG);
     flyCamera(scene, float(partTime * 4.0));
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "BLUE FLAT", 8, texture, rgba(115, 125, 135, 100), 1);
-    setPartMaterial(scene, "GREEN FLAT", 8, texture, rgba(215, 125, 35, 100), 1);
-    setPartMaterial(scene, "ORANGE FLAT", 1, texture, rgba(205, 125, 5, 100), 8);
+    setPartMaterial(scene, "BLUE FLAT", drawWire, texture, rgba(115, 125, 135, 100), renderSolid);
+    setPartMaterial(scene, "GREEN FLAT", drawWire, texture, rgba(215, 125, 35, 100), renderSolid);
+    setPartMaterial(scene, "ORANGE FLAT", drawFlat, texture, rgba(205, 125, 5, 100), renderTint);
     drawScene(scene);
     testPartEnd(demoPartEndTenths[7]);
     finishPartFrame();

@@ -15,20 +15,20 @@ namespace {
 
 void setPart9Materials(Scene& scene, int32_t shading, uint32_t blackWire) {
     Texture* texture = objectsTexture.get();
-    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), 8);
-    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(45, 135, 95, 100), 8);
-    setPartMaterial(scene, "BLACK WIRE", shading, texture, blackWire, 8);
+    setPartMaterial(scene, "ORANGE FLAT", shading, texture, rgba(205, 125, 5, 100), renderTint);
+    setPartMaterial(scene, "GREEN FLAT", shading, texture, rgba(45, 135, 95, 100), renderTint);
+    setPartMaterial(scene, "BLACK WIRE", shading, texture, blackWire, renderTint);
 }
 
 void setMeshVisible(Scene& scene, int index, bool visible) {
-    if (Mesh* mesh = meshAt(scene, index)) mesh->flags = visible ? mesh->flags | 1 : mesh->flags & ~1;
+    if (Mesh* mesh = meshAt(scene, index)) mesh->flags = visible ? mesh->flags | meshVisible : mesh->flags & ~meshVisible;
 }
 
 }  // namespace
 
 void loadPart9() {
     openPartLibrary();
-    loadPartTexture(everTexture, "ever.pcx", 512, 256);
+    loadPartTexture(everTexture, "ever.pcx");
     loadPartScene(part9Scene, "6d.3ds");
     finishPartLoad();
 }
@@ -52,11 +52,11 @@ void drawPart9() {
     setMeshVisible(scene, 4, false);
     setMeshVisible(scene, 0, true);
     scaleAllMeshes(scene, 1.0f);
-    setPart9Materials(scene, 1, rgba(45, 135, 95, 100));
+    setPart9Materials(scene, drawFlat, rgba(45, 135, 95, 100));
     drawScene(scene);
     setMeshVisible(scene, 0, false);
     scaleAllMeshes(scene, 1.1f);
-    setPart9Materials(scene, 8, rgba(245, 135, 25, 100));  // the outline turns orange
+    setPart9Materials(scene, drawWire, rgba(245, 135, 25, 100));  // the outline turns orange
     drawScene(scene);
     testPartEnd(demoPartEndTenths[8]);
     resetModelView();

@@ -6,27 +6,29 @@
 
 namespace {
 
-void exitProcess(int exitCode) { std::exit(exitCode); }
+ExitStep exitStep = exitWithReport;
 
-ExitStep exitStep = exitProcess;
-char caption[64];
-char text[512];
+[[noreturn]] void throwReport(const FatalReport& report) { throw report; }
 
 }  // namespace
 
-void setExitStep(ExitStep step) { exitStep = step ? step : exitProcess; }
+void exitWithReport(const FatalReport& report) { std::exit(report.code); }
 
-const char* lastFatalCaption() { return caption; }
-const char* lastFatalText() { return text; }
+ExitStep setExitStep(ExitStep step) {
+    ExitStep replaced = exitStep;
+    exitStep = step ? step : exitWithReport;
+    return replaced;
+}
 
 void endProcess(int exitCode) {
-    caption[0] = '\0';
-    text[0] = '\0';
-    exitStep(exitCode);
+    exitStep(FatalReport{exitCode, "", ""});
     std::abort();
 }
 
 void fatalReport(const char* reportCaption, const char* reportText, int exitCode) {
+    // A notice box has room for this much; standard error gets the same words.
+    char caption[64];
+    char text[512];
     std::snprintf(caption, sizeof caption, "%s", reportCaption);
     std::snprintf(text, sizeof text, "%s", reportText);
 
@@ -38,6 +40,13 @@ void fatalReport(const char* reportCaption, const char* reportText, int exitCode
 
     showNotice(caption, text);
     restoreDisplayMode();
-    exitStep(exitCode);
+    exitStep(FatalReport{exitCode, caption, text});
     std::abort();  // an exit step that returns is a programming error
 }
+
+ThrowFatalReports::ThrowFatalReports() {
+    setNoticeDialogs(false);
+    previous = setExitStep(throwReport);
+}
+
+ThrowFatalReports::~ThrowFatalReports() { setExitStep(previous); }

@@ -58,7 +58,7 @@ std::string baseOf(const std::string& path) {
 }
 
 // Follows a chain of symlinks at path to the name that is not one (which may not exist).
-bool followLinks(const std::string& path, std::string& final, std::string* error) {
+bool followLinks(const std::string& path, std::string& final, std::string& error) {
     final = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat info;
@@ -66,7 +66,7 @@ bool followLinks(const std::string& path, std::string& final, std::string* error
         char target[PATH_MAX];
         ssize_t length = readlink(final.c_str(), target, sizeof target - 1);
         if (length < 0) {
-            if (error) *error = path + ": cannot read the symlink " + final + ": " + why();
+            error = path + ": cannot read the symlink " + final + ": " + why();
             return false;
         }
         target[length] = '\0';
@@ -75,7 +75,7 @@ bool followLinks(const std::string& path, std::string& final, std::string* error
         else
             final = folderOf(final) + "/" + target;
     }
-    if (error) *error = path + ": too many levels of symlinks";
+    error = path + ": too many levels of symlinks";
     return false;
 }
 
@@ -114,7 +114,7 @@ PathKind pathKind(const std::string& path, const char** describe) {
     return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
 }
 
-bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
+bool beginOutput(OutputFile& out, const std::string& path, std::string& error) {
     // However the program ends (a return from main, exit, a fatal report), what it did not finish
     // goes with it.
     static const bool removedAtExit = std::atexit(removePendingOutputs) == 0;
@@ -123,7 +123,7 @@ bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
     out = OutputFile();
     out.path = path;
     if (path.empty()) {
-        if (error) *error = "an empty output name";
+        error = "an empty output name";
         return false;
     }
     if (!followLinks(path, out.finalPath, error)) return false;
@@ -131,8 +131,7 @@ bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
     struct stat info;
     if (stat(out.finalPath.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode)) {
-            if (error)
-                *error = path + ": is " + fileTypePhrase(info.st_mode) +
+            error = path + ": is " + fileTypePhrase(info.st_mode) +
                          ", not a regular file; refusing to replace it";
             return false;
         }
@@ -141,7 +140,7 @@ bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
         out.keptOwner = int(info.st_uid);
         out.keptGroup = int(info.st_gid);
     } else if (errno != ENOENT) {
-        if (error) *error = path + ": " + why();
+        error = path + ": " + why();
         return false;
     }
 
@@ -162,11 +161,11 @@ bool beginOutput(OutputFile& out, const std::string& path, std::string* error) {
             return true;
         }
         if (errno != EEXIST) {
-            if (error) *error = path + ": cannot create a file in " + folder + ": " + why();
+            error = path + ": cannot create a file in " + folder + ": " + why();
             return false;
         }
     }
-    if (error) *error = path + ": cannot find a free temporary name in " + folder;
+    error = path + ": cannot find a free temporary name in " + folder;
     return false;
 }
 
@@ -175,14 +174,14 @@ std::FILE* outputStream(OutputFile& out) {
     return out.stream;
 }
 
-bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string* error) {
+bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string& error) {
     if (out.stream) std::fflush(out.stream);
     const char* at = static_cast<const char*>(bytes);
     while (size > 0) {
         ssize_t written = write(out.descriptor, at, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
-            if (error) *error = out.path + ": cannot write: " + (written < 0 ? why() : "no progress");
+            error = out.path + ": cannot write: " + (written < 0 ? why() : "no progress");
             return false;
         }
         at += written;
@@ -191,13 +190,13 @@ bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string* e
     return true;
 }
 
-bool commitOutput(OutputFile& out, std::string* error) {
+bool commitOutput(OutputFile& out, std::string& error) {
     if (out.temporary.empty()) {
-        if (error) *error = out.path + ": nothing is being written";
+        error = out.path + ": nothing is being written";
         return false;
     }
     auto fail = [&](const std::string& what) {
-        if (error) *error = out.path + ": " + what;
+        error = out.path + ": " + what;
         abandonOutput(out);
         return false;
     };

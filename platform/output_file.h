@@ -3,9 +3,9 @@
 // write leaves whatever was there before untouched, and only the temporary is ever removed.
 //
 //   OutputFile out;
-//   if (!beginOutput(out, path, &error)) ...          // refuses devices, FIFOs, sockets, folders
+//   if (!beginOutput(out, path, error)) ...          // refuses devices, FIFOs, sockets, folders
 //   write to out.descriptor, outputStream(out) or the file named out.temporary
-//   if (!commitOutput(out, &error)) ...               // flush, fsync, keep the mode, rename
+//   if (!commitOutput(out, error)) ...               // flush, fsync, keep the mode, rename
 //   abandonOutput(out);                               // on any failure: removes the temporary
 //
 // A symlink at the target is written through, as shell redirection and most tools do: the file it
@@ -41,17 +41,17 @@ const char* fileTypePhrase(unsigned mode);
 // Creates the temporary beside the target. False, with a message that names the path, when the
 // target is anything but a regular file or nothing (a device, FIFO, socket or folder), when a
 // symlink chain cannot be followed, or when the temporary cannot be created.
-bool beginOutput(OutputFile& out, const std::string& path, std::string* error);
+bool beginOutput(OutputFile& out, const std::string& path, std::string& error);
 
 // A stdio stream on the temporary, made on first use and owned by the record.
 std::FILE* outputStream(OutputFile& out);
 
 // Writes all of bytes to the temporary (retrying short writes); false with a message on error.
-bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string* error);
+bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string& error);
 
 // Finishes the output: flushes the stream, fsyncs, gives the file the kept mode and owner and
 // renames it over the target. On failure the temporary is removed and the target left as it was.
-bool commitOutput(OutputFile& out, std::string* error);
+bool commitOutput(OutputFile& out, std::string& error);
 
 // Closes and removes the temporary; does nothing when none is open. Safe to call more than once,
 // and after a commit.

@@ -44,20 +44,37 @@ void restoreDisplayMode();
 // when dialogs are on and a display is available, the display mode restored, then the exit step.
 [[noreturn]] void fatalReport(const char* caption, const char* text, int exitCode);
 
-// The last step of fatalReport. The default ends the process with exitCode. Tests and fuzzers
-// install one that throws, so that every error path can be checked in-process; a step must not
-// return (fatalReport aborts if it does).
-using ExitStep = void (*)(int exitCode);
-void setExitStep(ExitStep step);  // nullptr restores the process exit
+// What a fatal report hands to the exit step; the demo's own end (endProcess) hands its code with
+// an empty caption and text.
+struct FatalReport {
+    int code = 0;
+    std::string caption;
+    std::string text;
+};
 
-// Caption and text of the last fatal report, for the exit steps of tests and fuzzers; empty after
-// endProcess.
-const char* lastFatalCaption();
-const char* lastFatalText();
+// The last step of fatalReport and endProcess. The default ends the process with report.code.
+// Tests, fuzzers and tools install one that throws (ThrowFatalReports), so that an error path
+// returns to them; a step must not return (fatalReport aborts if it does).
+using ExitStep = void (*)(const FatalReport& report);
+ExitStep setExitStep(ExitStep step);  // nullptr restores the process exit; returns the step it replaces
+// The process exit itself, for a step that adds to it.
+[[noreturn]] void exitWithReport(const FatalReport& report);
 
 // The normal end of the program: no report, straight to the exit step with exitCode, so that a test
 // can catch the demo's own exit like a fatal one.
 [[noreturn]] void endProcess(int exitCode);
+
+// For its lifetime the exit step throws the FatalReport, and notices stay off: tests check error
+// paths in-process with it, the fuzzers go on to the next input, the tools and the capture regain
+// control and say which input failed. Every error path that can end here must be safe to unwind.
+// The step it replaced comes back when it goes.
+struct ThrowFatalReports {
+    ThrowFatalReports();
+    ~ThrowFatalReports();
+    ThrowFatalReports(const ThrowFatalReports&) = delete;
+    ThrowFatalReports& operator=(const ThrowFatalReports&) = delete;
+    ExitStep previous = nullptr;
+};
 
 // Modal notices (an X11 box with an OK button). Off until the demo turns them on, which it does
 // unless --no-dialog is given; tools, tests and capture leave them off, and the message then goes

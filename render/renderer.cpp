@@ -20,31 +20,31 @@ ColourFloats floatsOf(Colour colour) {
                          colour.alpha * byteScale}};
 }
 
-// Render-state bits of a material, tested in a fixed order so that 0x01 (last) wins over the rest.
+// Render-state bits of a material, tested in a fixed order so that renderSolid (last) wins over the rest.
 // Nothing is reset between meshes: what a bit does not touch stays as earlier drawing left it. The
 // filter bits act on whatever texture is bound now, before the mesh binds its own.
 void applyRenderFlags(int32_t flags) {
-    if (flags & 0x20) {
+    if (flags & renderLinearFilter) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
-    if (flags & 0x02) {
+    if (flags & renderAdd) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
     }
-    if (flags & 0x08) {
+    if (flags & renderTint) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_SRC_COLOR);
     }
-    if (flags & 0x04) {
+    if (flags & renderSubtract) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
     }
-    if (flags & 0x40) {
+    if (flags & renderUnsorted) {
         glDisable(GL_CULL_FACE);
         glDisable(GL_DEPTH_TEST);
     }
-    if (flags & 0x01) {
+    if (flags & renderSolid) {
         glDisable(GL_BLEND);
         glDisable(GL_ALPHA_TEST);
         glEnable(GL_CULL_FACE);
@@ -85,8 +85,8 @@ void drawTexturedPolygons(const Mesh& mesh) {
         // Corrected copies: a vertex shared with a face that needs no correction keeps its value there.
         float u[3] = {face.vertexA->u, face.vertexB->u, face.vertexC->u};
         float v[3] = {face.vertexA->v, face.vertexB->v, face.vertexC->v};
-        if (face.flags & 0x08) correctSeam(u);
-        if (face.flags & 0x10) correctSeam(v);
+        if (face.flags & faceWrapsU) correctSeam(u);
+        if (face.flags & faceWrapsV) correctSeam(v);
         glBegin(GL_POLYGON);
             glTexCoord2f(u[0], v[0]);
             sendNormal(*face.vertexA);
@@ -101,21 +101,21 @@ void drawTexturedPolygons(const Mesh& mesh) {
     }
 }
 
-// One GL_LINES pair for the whole mesh. No normal is sent, so a lit wire-frame (mode 10) is lit
+// One GL_LINES pair for the whole mesh. No normal is sent, so a lit wire-frame (drawLitWire) is lit
 // with whatever normal is current.
 void drawEdgeLines(const Mesh& mesh) {
     glBegin(GL_LINES);
         for (int32_t i = 0; i < mesh.faceCount; ++i) {
             const Face& face = mesh.faces[i];
-            if (face.flags & 0x04) {
+            if (face.flags & faceEdgeAB) {
                 sendPosition(*face.vertexA);
                 sendPosition(*face.vertexB);
             }
-            if (face.flags & 0x02) {
+            if (face.flags & faceEdgeBC) {
                 sendPosition(*face.vertexB);
                 sendPosition(*face.vertexC);
             }
-            if (face.flags & 0x01) {
+            if (face.flags & faceEdgeCA) {
                 sendPosition(*face.vertexC);
                 sendPosition(*face.vertexA);
             }
@@ -129,17 +129,17 @@ void setTextureEnvironment(GLint mode) { glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_EN
 // other leaves the mesh with its colours and render flags applied and nothing drawn.
 void drawInMode(const Mesh& mesh, const Material& material) {
     int32_t shading = material.shading;
-    if (shading == 1) {
+    if (shading == drawFlat) {
         glShadeModel(GL_FLAT);
         glEnable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         drawPolygonsWithNormals(mesh);
-    } else if (shading == 2) {
+    } else if (shading == drawSmooth) {
         glShadeModel(GL_SMOOTH);
         glEnable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         drawPolygonsWithNormals(mesh);
-    } else if (shading == 4) {
+    } else if (shading == drawSphereMapped) {
         glShadeModel(GL_SMOOTH);
         glDisable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
@@ -153,30 +153,30 @@ void drawInMode(const Mesh& mesh, const Material& material) {
         // Generation must not reach the next mesh, which may bring its own coordinates.
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
-    } else if (shading == 16) {
+    } else if (shading == drawTextured) {
         glShadeModel(GL_SMOOTH);
         glDisable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
         bindMaterialTexture(material);
         setTextureEnvironment(GL_MODULATE);
         drawTexturedPolygons(mesh);
-    } else if (shading == 18) {
+    } else if (shading == drawTexturedSmooth) {
         glShadeModel(GL_SMOOTH);
         glEnable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
         bindMaterialTexture(material);
         setTextureEnvironment(GL_DECAL);
         drawTexturedPolygons(mesh);
-    } else if (shading == 17) {
+    } else if (shading == drawTexturedFlat) {
         glShadeModel(GL_FLAT);
         glEnable(GL_LIGHTING);
         glEnable(GL_TEXTURE_2D);
         bindMaterialTexture(material);
         setTextureEnvironment(GL_DECAL);
         drawTexturedPolygons(mesh);
-    } else if (shading == 8 || shading == 10) {
+    } else if (shading == drawWire || shading == drawLitWire) {
         glShadeModel(GL_FLAT);
-        if (shading == 10)
+        if (shading == drawLitWire)
             glEnable(GL_LIGHTING);
         else
             glDisable(GL_LIGHTING);
@@ -199,7 +199,7 @@ void drawMesh(const Camera& camera, const Mesh& mesh) {
     glTranslatef(mesh.centre.x, mesh.centre.y, mesh.centre.z);
 
     // The whole mesh takes its first face's material. The diffuse colour stays current afterwards:
-    // it tints unlit drawing, the blend source of flag 0x08 and the overlays drawn after the scene.
+    // it tints unlit drawing, the blend source of renderTint and the overlays drawn after the scene.
     const Material& material = *mesh.faces[0].material;
     ColourFloats diffuse = floatsOf(material.diffuse);
     glColor4f(diffuse.rgba[0], diffuse.rgba[1], diffuse.rgba[2], diffuse.rgba[3]);
@@ -291,7 +291,7 @@ void drawScene(Scene& scene) {
     }
     for (int32_t i = 0; i < scene.meshCount; ++i) {
         const Mesh& mesh = *scene.meshes[i];
-        if (!(mesh.flags & 1)) continue;
+        if (!(mesh.flags & meshVisible)) continue;
         // Without a first face bound to a material there is nothing to draw with; such a mesh leaves
         // the state alone.
         if (mesh.faceCount < 1 || !mesh.faces[0].material) continue;

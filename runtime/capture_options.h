@@ -26,5 +26,5 @@ struct CaptureOptions {
 // The part (1..13) whose draw step presents a frame while the timeline stands at `step`.
 inline int partOfStep(int32_t step) {
     int part = (step + 1) / 2;
-    return part < 1 ? 1 : part > 13 ? 13 : part;
+    return part < 1 ? 1 : part > demoPartCount ? demoPartCount : part;
 }

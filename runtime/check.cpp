@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "library/library_scan.h"
 #include "library/pcx.h"
+#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -17,9 +19,12 @@ namespace {
 
 int checkedPart = 0;  // the part whose load step runs, for the line that follows a fatal report
 
-void reportStep(int exitCode) {
+ExitStep stepAfterReport = nullptr;  // the step the check's own one hands on to
+
+[[noreturn]] void reportStep(const FatalReport& report) {
     std::fprintf(stderr, "quarzel --check: the load step of part %d stops the demo here\n", checkedPart);
-    std::exit(exitCode);
+    stepAfterReport(report);
+    std::abort();
 }
 
 // Every load step loads, yet the demo would show something other than what the library was meant
@@ -42,13 +47,13 @@ std::string misreadEntries(const char* path) {
     if (!scan.problem.empty())
         found = "at offset " + std::to_string(scan.problemOffset) + ": " + scan.problem;
     for (int i = 0; i < demoEntryCount && found.empty(); ++i) {
-        const ScannedEntry* entry = findScannedEntry(scan, demoEntryNames[i]);
+        const ScannedEntry* entry = findScannedEntry(scan, demoEntries[i].name);
         if (!entry) continue;
         const size_t end = entry->dataOffset + entry->length;
         std::string where = std::string("entry \"") + entry->name + "\" at offset " + std::to_string(entry->headerOffset);
         if (endsWith(entry->name, ".pcx")) {
             // The decoder clips to the texture, and at its size it reads exactly what play reads.
-            int width = entry->name == "texture2.pcx" ? 256 : 512, height = 256;
+            int width = demoEntries[i].textureWidth, height = demoEntries[i].textureHeight;
             std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
             std::fseek(file, long(entry->dataOffset), SEEK_SET);
             decodePcx(file, pixels.data(), width, height);
@@ -60,8 +65,7 @@ std::string misreadEntries(const char* path) {
             unsigned char header[6];
             std::fseek(file, long(entry->dataOffset), SEEK_SET);
             if (std::fread(header, 1, 6, file) == 6) {
-                uint32_t length = uint32_t(header[2]) | uint32_t(header[3]) << 8 | uint32_t(header[4]) << 16 |
-                                  uint32_t(header[5]) << 24;
+                uint32_t length = readLe32(header + 2);
                 if (length > entry->length)
                     found = where + ": its main chunk claims " + std::to_string(length) + " bytes in an entry of " +
                             std::to_string(entry->length) + ", so the scene reader reads on into what follows";
@@ -79,12 +83,12 @@ void checkLibrary() {
     // Textures are uploaded as in play, so the check needs a context, but no window.
     if (!createOffscreenContext(640, 480)) fatalReport("GL ERROR", "no offscreen GL context for --check", 4);
     initGlState();
-    setExitStep(reportStep);
-    for (int part = 1; part <= 13; ++part) {
+    stepAfterReport = setExitStep(reportStep);
+    for (int part = 1; part <= demoPartCount; ++part) {
         checkedPart = part;
         installedParts().parts[part - 1].load();
     }
-    setExitStep(nullptr);
+    setExitStep(stepAfterReport);
     // The same file the load steps read: the current folder's, else the installed one.
     std::string misread = misreadEntries(dataFilePath("3d").c_str());
     if (!misread.empty()) {

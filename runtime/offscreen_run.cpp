@@ -93,7 +93,7 @@ bool beginOffscreenRun(const OffscreenRun& run) {
     if (!createOffscreenContext(run.width, run.height)) return false;
     glViewport(0, 0, run.width, run.height);
     beginVirtualClock(run);
-    openMusic(run.musicFile);
+    if (run.musicFile) openMusic(run.musicFile);
     stepIndex = 0;
     initGlState();
     startMusic();

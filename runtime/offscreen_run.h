@@ -15,7 +15,7 @@ struct OffscreenRun {
     FrameRate rate;
     int width = 640;
     int height = 480;
-    const char* musicFile = "tidemoss.mp3";
+    const char* musicFile = "tidemoss.mp3";  // nullptr: silence, and the demo clock never restarts
     // Handed to both hooks: the record of whoever runs the demo, so that the hooks need no globals.
     void* user = nullptr;
     // Each presented frame, while its picture is still in the colour buffer; `frame` counts from 0

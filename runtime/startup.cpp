@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "demo/demo.h"
 #include "library/library.h"
 #include "music/music.h"
 #include "platform/platform.h"
@@ -43,7 +44,7 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
 
     startMusicFrom(options.play.fromMs);
     runWindowLoop();
-    stepIndex = 26;
+    stepIndex = demoExitStep;
     timelineStep();
-    endProcess(0);  // not reached: step 26 ends the process
+    endProcess(0);  // not reached: the exit step ends the process
 }

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "demo/demo.h"
 #include "music/music.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
@@ -9,7 +10,6 @@ namespace {
 // Part n is loaded at step 2n - 2 and drawn at step 2n - 1. Part 1 loads itself from its first
 // frame.
 const PartTable* partTable = nullptr;
-constexpr int32_t exitStepIndex = 26;
 
 [[noreturn]] void exitDemo() {
     if (fullScreen) restoreDisplayMode();
@@ -39,7 +39,7 @@ void timelineStep() {
     // Each test reads what the previous action left, so one call runs every step that becomes
     // due: a load and its part's first frame, or a part's last frame and the next part's first.
     if (stepIndex < 2) partTable->parts[0].draw();
-    for (int32_t part = 1; part < 13; ++part) {
+    for (int32_t part = 1; part < demoPartCount; ++part) {
         const int32_t loadStep = 2 * part;
         if (stepIndex == loadStep) {
             partTable->parts[part].load();
@@ -47,5 +47,5 @@ void timelineStep() {
         }
         if (stepIndex == loadStep + 1) partTable->parts[part].draw();
     }
-    if (stepIndex == exitStepIndex) exitDemo();
+    if (stepIndex == demoExitStep) exitDemo();
 }

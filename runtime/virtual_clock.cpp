@@ -6,7 +6,7 @@ uint32_t frameStartMs(const FrameRate& rate, int64_t frame) {
 }
 
 int64_t frameStartSample(const FrameRate& rate, int64_t frame) {
-    int64_t scaled = frame * audioSampleRate * rate.denominator;
+    int64_t scaled = frame * demoSampleRate * rate.denominator;
     return (scaled + rate.numerator - 1) / rate.numerator;
 }
 

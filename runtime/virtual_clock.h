@@ -9,9 +9,6 @@
 #include "demo/demo.h"
 #include "options/frame_rate.h"
 
-constexpr int64_t audioSampleRate = demoSampleRate;
-
-
 // What the millisecond clock reads during frame `frame`: its start in ms, rounded down.
 uint32_t frameStartMs(const FrameRate& rate, int64_t frame);
 // The first 44100 Hz sample at or after the start of frame `frame`: the audio of frame n is the
@@ -22,5 +19,5 @@ int64_t frameStartSample(const FrameRate& rate, int64_t frame);
 int64_t firstFrameFrom(const FrameRate& rate, int64_t ms);
 
 // The millisecond of the audio sample `sample` (rounded down), and the first sample of `ms`.
-inline int64_t msOfSample(int64_t sample) { return sample * 1000 / audioSampleRate; }
-inline int64_t firstSampleOfMs(int64_t ms) { return (ms * audioSampleRate + 999) / 1000; }
+inline int64_t msOfSample(int64_t sample) { return sample * 1000 / demoSampleRate; }
+inline int64_t firstSampleOfMs(int64_t ms) { return (ms * demoSampleRate + 999) / 1000; }

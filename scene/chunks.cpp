@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 #include "scene/reader.h"
 
@@ -102,10 +103,10 @@ const uint8_t* readBlock(SceneReader& reader, uint32_t count, uint32_t itemSize)
     return reader.block.data();
 }
 
-uint16_t u16At(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t u16At(const uint8_t* p) { return readLe16(p); }
 
 float f32At(const uint8_t* p) {
-    uint32_t bits = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    uint32_t bits = readLe32(p);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -158,7 +159,7 @@ void readMaterial(SceneReader& reader, const ChunkSpan& span) {
         case specularChunk: material.specular = readColour(reader, child.end); break;
         case twoSidedChunk: material.twoSided = 1; break;
         case wireFrameChunk:
-            material.shading = 8;
+            material.shading = drawWire;
             wireSeen = true;
             break;
         case shadingChunk: {
@@ -166,10 +167,10 @@ void readMaterial(SceneReader& reader, const ChunkSpan& span) {
             uint16_t value = readU16(reader);
             if (wireSeen) break;
             switch (value) {
-            case 1: material.shading = 1; break;
-            case 2: material.shading = 2; break;
-            case 3: material.shading = 4; break;
-            case 4: material.shading = 16; break;
+            case 1: material.shading = drawFlat; break;
+            case 2: material.shading = drawSmooth; break;
+            case 3: material.shading = drawSphereMapped; break;
+            case 4: material.shading = drawTextured; break;
             default: break;
             }
             break;

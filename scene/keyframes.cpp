@@ -4,8 +4,41 @@
 
 namespace {
 
-// A key's frame number is the low 16 bits of its frame word, signed.
-int32_t keyFrameNumber(const Key& key) { return int16_t(uint16_t(key.frame & 0xFFFFu)); }
+Vector minus(const Vector& a, const Vector& b) { return Vector{a.x - b.x, a.y - b.y, a.z - b.z, 0.0f}; }
+
+Vector combine(float s, const Vector& a, float t, const Vector& b) {
+    return Vector{s * a.x + t * b.x, s * a.y + t * b.y, s * a.z + t * b.z, 0.0f};
+}
+
+// Kochanek-Bartels tangents of key c between p and n, adjusted for unequal key spacing.
+void middleTangents(const Key& p, Key& c, const Key& n) {
+    float dt = 0.5f * float(keyFrameNumber(n) - keyFrameNumber(p));
+    float a = float(keyFrameNumber(c) - keyFrameNumber(p)) / dt;
+    float b = float(keyFrameNumber(n) - keyFrameNumber(c)) / dt;
+    float k = c.continuity < 0.0f ? -c.continuity : c.continuity;
+    a = a + k - k * a;
+    b = b + k - k * b;
+    float tm = 0.5f * (1.0f - c.tension);
+    float cm = 1.0f - c.continuity;
+    float cp = 2.0f - cm;
+    float bm = 1.0f - c.bias;
+    float bp = 2.0f - bm;
+    float ksm = tm * cm * bp * a;
+    float ksp = tm * cp * bm * a;
+    float kdm = tm * cp * bp * b;
+    float kdp = tm * cm * bm * b;
+    Vector before = minus(c.value, p.value);
+    Vector after = minus(n.value, c.value);
+    c.inTangent = combine(ksm, before, ksp, after);
+    c.outTangent = combine(kdm, before, kdp, after);
+}
+
+// The end rule: (1 - tension) (1.5 (d1 - d2 / 2) + g d2 + d2 / 2), per coordinate.
+Vector endRule(float tension, float g, const Vector& d1, const Vector& d2) {
+    float scale = 1.0f - tension;
+    auto rule = [&](float one, float two) { return scale * (1.5f * (one - 0.5f * two) + g * two + 0.5f * two); };
+    return Vector{rule(d1.x, d2.x), rule(d1.y, d2.y), rule(d1.z, d2.z), 0.0f};
+}
 
 // Steps a position above `end` back by whole periods of `end` until it is no longer above it, as
 // repeated subtraction would, but in bounded time. Below 2^24 every float subtraction of a whole
@@ -29,6 +62,33 @@ Vector positionOnTrack(const Track& track, int32_t frame, const Vector& current)
 }
 
 }  // namespace
+
+void computeKeyTangents(Track& track) {
+    uint32_t count = track.keyCount;
+    Key* keys = track.keys;
+    if (count == 2) {
+        Vector line = minus(keys[1].value, keys[0].value);
+        keys[0].outTangent = line;
+        keys[1].inTangent = line;
+        return;
+    }
+    if (count < 3) return;
+    for (uint32_t i = 1; i + 1 < count; ++i) middleTangents(keys[i - 1], keys[i], keys[i + 1]);
+
+    // First key k0 from the next two, k1 and k2.
+    Key& k0 = keys[0];
+    const Key& k1 = keys[1];
+    const Key& k2 = keys[2];
+    float g0 = 0.25f - float(keyFrameNumber(k1) - keyFrameNumber(k0)) / (2.0f * float(keyFrameNumber(k2) - keyFrameNumber(k0)));
+    k0.outTangent = endRule(k0.tension, g0, minus(k1.value, k0.value), minus(k2.value, k0.value));
+
+    // Last key L from the two before it, B next to it and A before B.
+    Key& l = keys[count - 1];
+    const Key& b = keys[count - 2];
+    const Key& a = keys[count - 3];
+    float gl = 0.25f - float(keyFrameNumber(l) - keyFrameNumber(b)) / (2.0f * float(keyFrameNumber(l) - keyFrameNumber(a)));
+    l.inTangent = endRule(l.tension, gl, minus(l.value, b.value), minus(l.value, a.value));
+}
 
 void setSceneFrame(Scene& scene, float position) {
     const FrameRange& range = *scene.frameRange;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/platform.h"
 
 namespace {
@@ -91,13 +92,13 @@ void readBytes(SceneReader& reader, void* destination, uint32_t count) {
 uint16_t readU16(SceneReader& reader) {
     uint8_t b[2];
     readBytes(reader, b, 2);
-    return uint16_t(b[0] | b[1] << 8);
+    return readLe16(b);
 }
 
 uint32_t readU32(SceneReader& reader) {
     uint8_t b[4];
     readBytes(reader, b, 4);
-    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return readLe32(b);
 }
 
 float readF32(SceneReader& reader) {

@@ -85,8 +85,3 @@ int32_t truncateToInt(float value);
 // One position track chunk's data (reader.chunk) into `track`, keys in scene axes, spline values
 // consumed and kept as zeros, then its tangents.
 void readPositionTrack(SceneReader& reader, Track& track);
-// Tangents at load time, so that playback only evaluates curves. Three keys or more: the
-// Kochanek-Bartels middle rule for every inner key, then the end rules for the first and last key.
-// Two keys: the difference of their values as the first key's out- and the second key's in-tangent,
-// a straight line. Frames are taken as their low 16 bits, signed.
-void computeKeyTangents(Track& track);

@@ -21,6 +21,10 @@ struct Key {
     uint16_t splineFlags;  // as read: which optional spline values the file carried
 };
 
+// A key's frame number: the low 16 bits of its frame word, signed, in every computation (above
+// 32767 a frame counts as negative).
+inline int32_t keyFrameNumber(const Key& key) { return int16_t(uint16_t(key.frame)); }
+
 struct Track {
     uint32_t keyCount = 0;
     Key* keys = nullptr;  // keyCount keys, owned
@@ -38,6 +42,14 @@ struct Vertex {
     float u, v;       // mapping coordinates as read
 };
 
+// Face::flags: which edges a wire-frame draws, and which mapping coordinates wrap across the face
+// (the renderer moves the far ones round by one before drawing).
+constexpr uint16_t faceEdgeCA = 0x01;
+constexpr uint16_t faceEdgeBC = 0x02;
+constexpr uint16_t faceEdgeAB = 0x04;
+constexpr uint16_t faceWrapsU = 0x08;
+constexpr uint16_t faceWrapsV = 0x10;
+
 struct Material;
 
 struct Face {
@@ -47,10 +59,30 @@ struct Face {
     Vertex* vertexC;
     Material* material;  // from bindFaceMaterials; a mesh is drawn with its first face's material
     Vector normal;
-    // bit 0 edge C-A visible, bit 1 edge B-C, bit 2 edge A-B, bit 3 u wraps, bit 4 v wraps
-    uint16_t flags;
+    uint16_t flags;  // faceEdge* and faceWraps* bits, as read
     char materialName[nameLength];
 };
+
+// Material::shading, the drawing mode of the meshes that take the material. Any other value draws
+// nothing (the colours and render flags are still applied).
+constexpr int32_t drawFlat = 1;             // lit polygons, flat shaded
+constexpr int32_t drawSmooth = 2;           // lit polygons, smooth shaded
+constexpr int32_t drawSphereMapped = 4;     // unlit, the texture by sphere-map generation, decal
+constexpr int32_t drawWire = 8;             // unlit edge lines
+constexpr int32_t drawLitWire = 10;         // lit edge lines, with whatever normal is current
+constexpr int32_t drawTextured = 16;        // unlit textured polygons, the texture modulated
+constexpr int32_t drawTexturedFlat = 17;    // lit, flat, the texture as decal
+constexpr int32_t drawTexturedSmooth = 18;  // lit, smooth, the texture as decal
+
+// Material::renderFlags, applied before each mesh in the order the renderer tests them
+// (renderLinearFilter, renderAdd, renderTint, renderSubtract, renderUnsorted, renderSolid), so that
+// renderSolid, tested last, wins.
+constexpr int32_t renderSolid = 0x01;         // no blending or alpha test; culled, depth-tested, nearest filter
+constexpr int32_t renderAdd = 0x02;           // blended: one + one
+constexpr int32_t renderSubtract = 0x04;      // blended: zero, one minus source colour
+constexpr int32_t renderTint = 0x08;          // blended: source alpha, source colour
+constexpr int32_t renderLinearFilter = 0x20;  // the bound texture filtered linearly
+constexpr int32_t renderUnsorted = 0x40;      // neither culled nor depth-tested
 
 struct Material {
     Texture* texture = nullptr;  // set only by setMaterial
@@ -58,8 +90,8 @@ struct Material {
     Colour ambient{0, 0, 0, 255};
     Colour specular{0, 0, 0, 255};
     float shininess = 110.0f;
-    int32_t shading = 2;      // drawing mode; smooth and lit unless the file says otherwise
-    int32_t renderFlags = 1;  // render-state bits
+    int32_t shading = drawSmooth;      // unless the file says otherwise
+    int32_t renderFlags = renderSolid;  // render* bits
     uint8_t twoSided = 0;
     char name[nameLength] = {};
 };
@@ -98,13 +130,16 @@ struct FrameRange {
     uint8_t loopMode = 1;  // 1 wraps past the end, 0 holds the end
 };
 
+// Mesh::flags: only drawn while this bit is set.
+constexpr uint8_t meshVisible = 0x01;
+
 struct Mesh {
     Vertex* vertices = nullptr;  // vertexCount of them, owned
     Face* faces = nullptr;       // faceCount of them, owned
     int32_t vertexCount = 0;
     int32_t faceCount = 0;
     char name[nameLength] = {};
-    uint8_t flags = 1;  // bit 0: visible
+    uint8_t flags = meshVisible;
     Vector rotation{0, 0, 0, 0};     // degrees about x, y, z
     Vector scale{1, 1, 1, 0};
     Vector translation{0, 0, 0, 0};  // added to every vertex before rotation and scale

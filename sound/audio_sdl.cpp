@@ -34,7 +34,7 @@ uint32_t lastRequestMs = 0;  // the audio thread's own
 void noteRequest(bool restart) {
     int64_t frame = audioMixedFrames();
     uint32_t now = timeGetTime();
-    double candidate = double(now) - double(frame) * 1000.0 / levelSampleRate;
+    double candidate = double(now) - double(frame) * 1000.0 / demoSampleRate;
     double base = deviceBaseMs.load();
     if (restart || candidate < base || candidate > base + 100.0) {
         base = candidate;
@@ -58,7 +58,7 @@ void SDLCALL feedDevice(void*, Uint8* stream, int bytes) {
 // random moments and so holds on average half of the buffer SDL has just written, which the first
 // term counts already: that half comes off (the null-sink check measured the rest within a few ms).
 int32_t latencyMs() {
-    int64_t deviceUs = int64_t(bufferFrames) * 1000000 / levelSampleRate;
+    int64_t deviceUs = int64_t(bufferFrames) * 1000000 / demoSampleRate;
     int64_t heldUs = soundServerBufferUs() - deviceUs / 2;
     if (heldUs < 0) heldUs = 0;
     int64_t us = deviceUs + heldUs + soundServerSinkUs();
@@ -76,7 +76,7 @@ bool audioInit() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
 
     SDL_AudioSpec wanted = {};
-    wanted.freq = levelSampleRate;
+    wanted.freq = demoSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;  // 23 ms: the level runs at most this far ahead of what is heard
@@ -112,7 +112,7 @@ int64_t audioHeardFrame() {
     double base = deviceBaseMs.load();
     uint32_t now = timeGetTime();
     double sinceBase = double(int32_t(now - uint32_t(int64_t(base)))) - (base - std::floor(base));
-    int64_t frame = int64_t((sinceBase - latencyMs()) * levelSampleRate / 1000.0);
+    int64_t frame = int64_t((sinceBase - latencyMs()) * demoSampleRate / 1000.0);
     int64_t given = requestFrame.load() + bufferFrames;
     return frame < given ? frame : given;
 }
@@ -121,7 +121,7 @@ int32_t audioPendingMs() {
     if (!devicePlaying.load()) return 0;
     int64_t aheadFrames = audioMixingFrame() - requestFrame.load();
     int32_t sinceMs = int32_t(timeGetTime() - requestMs.load());
-    return int32_t(aheadFrames * 1000 / levelSampleRate) - sinceMs;
+    return int32_t(aheadFrames * 1000 / demoSampleRate) - sinceMs;
 }
 
 int32_t audioOutputLatencyMs() { return devicePlaying.load() ? latencyMs() : 0; }

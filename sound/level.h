@@ -8,8 +8,7 @@
 
 #include "demo/demo.h"
 
-constexpr int levelSampleRate = demoSampleRate;
-constexpr int levelWindowFrames = levelSampleRate / 50;  // 20 ms = 882 stereo frames
+constexpr int levelWindowFrames = demoSampleRate / 50;  // 20 ms = 882 stereo frames
 
 // 0..128 for one sample: |s| * 128 / 32768, so -32768 gives 128.
 inline uint32_t levelOfSample(int16_t sample) {

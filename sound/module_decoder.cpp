@@ -36,7 +36,7 @@ int decodeModule(ModuleDecoder& decoder, int16_t* interleaved, size_t frames) {
     int wraps = 0;
     size_t done = 0;
     while (done < frames) {
-        size_t got = openmpt_module_read_interleaved_stereo(decoder.module, levelSampleRate, frames - done,
+        size_t got = openmpt_module_read_interleaved_stereo(decoder.module, demoSampleRate, frames - done,
                                                             interleaved + 2 * done);
         done += got;
         decoder.framesThisPass += got;

@@ -30,7 +30,7 @@ bool openMp3(Mp3Decoder& decoder, const char* path) {
     mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
     // One output format whatever the file holds: mono is doubled, other rates are resampled.
     mpg123_format_none(handle);
-    if (mpg123_format(handle, levelSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) return false;
+    if (mpg123_format(handle, demoSampleRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK) return false;
     if (mpg123_open(handle, path) != MPG123_OK) return false;
 
     // Opening only opens the file; the first frame shows whether it is MPEG audio at all.
@@ -38,7 +38,7 @@ bool openMp3(Mp3Decoder& decoder, const char* path) {
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) return false;
-    return rate == levelSampleRate && channels == 2 && encoding == MPG123_ENC_SIGNED_16;
+    return rate == demoSampleRate && channels == 2 && encoding == MPG123_ENC_SIGNED_16;
 }
 
 size_t decodeMp3(Mp3Decoder& decoder, int16_t* interleaved, size_t frames) {

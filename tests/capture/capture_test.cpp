@@ -83,7 +83,7 @@ protected:
 PngImage readFrame(const std::string& path) {
     PngImage image;
     std::string error;
-    EXPECT_TRUE(readPng(path, image, &error)) << error;
+    EXPECT_TRUE(readPng(path, image, error)) << error;
     return image;
 }
 

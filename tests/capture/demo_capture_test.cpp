@@ -19,6 +19,7 @@
 #include "tests/support/output.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tools/png/png_file.h"
 
 namespace {
@@ -43,7 +44,7 @@ protected:
     }
 
     bool withLibrary = true;
-    TempDir dir;
+    ScratchDir dir;
 };
 
 std::string readText(const std::string& path) {
@@ -56,7 +57,8 @@ std::vector<size_t> frameHashes(const std::string& folder) {
     std::vector<size_t> hashes;
     for (int64_t k = 0;; ++k) {
         PngImage image;
-        if (!readPng(folder + "/" + frameFileName(k), image)) break;
+        std::string error;
+        if (!readPng(folder + "/" + frameFileName(k), image, error)) break;
         hashes.push_back(std::hash<std::string>{}(std::string(image.rgba.begin(), image.rgba.end())));
     }
     return hashes;
@@ -172,7 +174,8 @@ TEST_F(DemoCapture, CtrlCDuringJobsSideBySideKeepsWhatIsCompleteFromTheStart) {
     std::string frames;
     for (int64_t k = 0; k < told; ++k) {
         PngImage image;
-        ASSERT_TRUE(readPng(dir.file("alone/" + frameFileName(k)), image)) << k;
+        std::string error;
+        ASSERT_TRUE(readPng(dir.file("alone/" + frameFileName(k)), image, error)) << k << ": " << error;
         for (size_t i = 0; i < image.rgba.size(); i += 4) frames.append(reinterpret_cast<const char*>(&image.rgba[i]), 3);
     }
     EXPECT_TRUE(decodeToRgb(dir.file("cut.mkv")) == frames);

@@ -119,7 +119,8 @@ TEST_F(ContentLighting, SolidFacesTowardsTheViewerAreLitByALightBehindIt) {
         }
         content.lights.push_back({"light", {0, 0, 300}, {255, 255, 255}});
         content.cameras.push_back({"camera", {0, 0, 300}, {0, 0, 0}, {}, {}});
-        ASSERT_TRUE(packLibrary("3d", {{"box.3ds", writeTds(tdsScene(content))}}));
+        std::string error;
+        ASSERT_TRUE(packLibrary("3d", {{"box.3ds", writeTds(tdsScene(content))}}, error)) << error;
 
         LibraryFile library{};
         openLibrary(library, "3d");

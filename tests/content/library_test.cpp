@@ -12,6 +12,7 @@
 
 #include "library/library.h"
 #include "library/pcx.h"
+#include "platform/bytes.h"
 #include "scene/keyframes.h"
 #include "scene/loader.h"
 #include "tests/support/fatal.h"
@@ -92,8 +93,7 @@ TEST_F(GeneratedLibrary, EntriesComeInTheOrderOfTheLoadSteps) {
         std::string name(reinterpret_cast<const char*>(bytes.data() + at));
         at += name.size() + 1;
         ASSERT_LE(at + 4, bytes.size());
-        uint32_t length = uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-                          uint32_t(bytes[at + 3]) << 24;
+        uint32_t length = readLe32(&bytes[at]);
         at += 4 + length;
         names.push_back(name);
     }
@@ -285,7 +285,7 @@ TEST_F(GeneratedLibrary, EveryPictureDecodesAtItsTextureSizeAsAnOverlay) {
         seekEntry(library, c.entry);
         uint8_t header[128];
         ASSERT_EQ(std::fread(header, 1, sizeof header, library.file), sizeof header);
-        auto u16 = [&](int at) { return int(header[at]) | int(header[at + 1]) << 8; };
+        auto u16 = [&](int at) { return int(readLe16(header + at)); };
         EXPECT_EQ(u16(8) - u16(4) + 1, c.width);
         EXPECT_EQ(u16(10) - u16(6) + 1, c.height);
         EXPECT_EQ(u16(66), c.width);

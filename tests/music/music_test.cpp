@@ -13,6 +13,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/music_files.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(MusicClock, RestartsWhenTheMusicWraps) {
 // ---- Sound errors ---------------------------------------------------------------------------------
 
 TEST(MusicErrors, AFileNeitherDecoderTakesEndsWithCode3) {
-    TempDir dir;
+    ScratchDir dir;
     std::ofstream(dir.file("notes.txt")) << "plain text, neither MPEG audio nor a tracker module\n";
     for (std::string name : {"missing.mp3", "notes.txt"}) {
         std::string path = dir.file(name);
@@ -168,7 +169,7 @@ protected:
         if (!getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override { freeMusic(); }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(MusicPlayback, StreamPlaysLoopedWithTheClockRestartingAtEachWrap) {

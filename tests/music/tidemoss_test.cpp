@@ -2,14 +2,14 @@
 // beats of the opening part, the meter bands of part 7, and the tools that make and read it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "tests/support/run_program.h"
 #include "tools/tidemoss/levels.h"
 #include "tools/tidemoss/onsets.h"
 
@@ -48,16 +48,10 @@ struct CommandResult {
     std::string output;
 };
 
-CommandResult runCommand(const std::string& command) {
-    CommandResult r{-1, ""};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.output.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// The program's exit code (-1 when it did not exit) and all it said, standard output first.
+CommandResult runCommand(const std::vector<std::string>& argv) {
+    ProgramResult run = runProgram(argv);
+    return {run.exitCode, run.out + run.err};
 }
 
 std::string readFile(const std::string& path) {
@@ -131,7 +125,7 @@ TEST_F(TidemossMusic, MeterSweepsThroughEveryBandSeveralTimes) {
 TEST(TidemossTools, QlevelsReportsAndPlots) {
     std::string plot = std::string(::testing::TempDir()) + "tidemoss-levels.png";
     std::remove(plot.c_str());
-    CommandResult r = runCommand(buildDir + "/qlevels --plot " + plot + " " + buildDir + "/tidemoss.mp3");
+    CommandResult r = runCommand({buildDir + "/qlevels", "--plot", plot, buildDir + "/tidemoss.mp3"});
     EXPECT_EQ(r.status, 0) << r.output;
     // twenty bells and, in the part's last frame, the hit that opens part 2
     EXPECT_NE(r.output.find("60 fps: 21 beats"), std::string::npos) << r.output;
@@ -140,19 +134,21 @@ TEST(TidemossTools, QlevelsReportsAndPlots) {
     EXPECT_EQ(readFile(plot).substr(1, 3), "PNG");
 
     std::string missing = std::string(::testing::TempDir()) + "missing.mp3";
-    r = runCommand(buildDir + "/qlevels " + missing);
+    r = runCommand({buildDir + "/qlevels", missing});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.output.find(missing), std::string::npos) << r.output;
-    EXPECT_EQ(runCommand(buildDir + "/qlevels --every").status, 2);
-    EXPECT_EQ(runCommand(buildDir + "/qlevels").status, 2);
+    EXPECT_EQ(runCommand({buildDir + "/qlevels", "--every"}).status, 2);
+    EXPECT_EQ(runCommand({buildDir + "/qlevels"}).status, 2);
 }
 
 TEST(TidemossTools, SameScoreGivesSameSamplesOnAnyThreadCount) {
     // The first seconds, rendered on one thread and on many, must agree to the last bit: the
     // mix is summed in a fixed order whatever thread renders which slice.
     std::string dir = ::testing::TempDir();
-    CommandResult one = runCommand(buildDir + "/tidemoss --until 9 --threads 1 --wav " + dir + "one.wav " + dir + "one.mp3");
-    CommandResult many = runCommand(buildDir + "/tidemoss --until 9 --threads 7 --wav " + dir + "many.wav " + dir + "many.mp3");
+    CommandResult one =
+        runCommand({buildDir + "/tidemoss", "--until", "9", "--threads", "1", "--wav", dir + "one.wav", dir + "one.mp3"});
+    CommandResult many =
+        runCommand({buildDir + "/tidemoss", "--until", "9", "--threads", "7", "--wav", dir + "many.wav", dir + "many.mp3"});
     ASSERT_EQ(one.status, 0) << one.output;
     ASSERT_EQ(many.status, 0) << many.output;
     std::string a = readFile(dir + "one.wav"), b = readFile(dir + "many.wav");
@@ -160,7 +156,7 @@ TEST(TidemossTools, SameScoreGivesSameSamplesOnAnyThreadCount) {
     EXPECT_TRUE(a == b) << "the renders differ";
     EXPECT_TRUE(readFile(dir + "one.mp3") == readFile(dir + "many.mp3"));
 
-    CommandResult bad = runCommand(buildDir + "/tidemoss --solo nosuchtrack " + dir + "x.mp3");
+    CommandResult bad = runCommand({buildDir + "/tidemoss", "--solo", "nosuchtrack", dir + "x.mp3"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("nosuchtrack"), std::string::npos) << bad.output;
 }

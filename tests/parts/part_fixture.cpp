@@ -130,7 +130,7 @@ void PartTest::writeLibrary(const std::map<std::string, TdsScene>& scenes, const
         entries.push_back({name, writeTds(found != scenes.end() ? found->second : fallback)});
     }
     std::string error;
-    ASSERT_TRUE(packLibrary(folder->file("3d"), entries, &error)) << error;
+    ASSERT_TRUE(packLibrary(folder->file("3d"), entries, error)) << error;
 }
 
 // 1 ms is 0.01 of demoTime.

@@ -16,7 +16,7 @@ namespace {
 
 using Parts = PartTest;
 
-bool visible(const Scene& scene, int mesh) { return scene.meshes[mesh]->flags & 1; }
+bool visible(const Scene& scene, int mesh) { return scene.meshes[mesh]->flags & meshVisible; }
 
 void expectVector(const Vector& actual, float x, float y, float z, float tolerance = 1e-3f) {
     EXPECT_NEAR(actual.x, x, tolerance);

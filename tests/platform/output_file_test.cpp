@@ -38,8 +38,8 @@ unsigned modeOf(const std::string& path) {
     return unsigned(info.st_mode);
 }
 
-// Begins, writes and commits; the message of whichever step failed goes to *error.
-bool writeWhole(const std::string& path, const std::string& contents, std::string* error) {
+// Begins, writes and commits; the message of whichever step failed goes to error.
+bool writeWhole(const std::string& path, const std::string& contents, std::string& error) {
     OutputFile out;
     if (!beginOutput(out, path, error)) return false;
     if (!writeOutput(out, contents.data(), contents.size(), error)) {
@@ -56,13 +56,13 @@ TEST(OutputFile, ANewFileAppearsOnlyAtCommitWithTheUmasksMode) {
     std::string path = dir.file("out.png");
     OutputFile out;
     std::string error;
-    ASSERT_TRUE(beginOutput(out, path, &error)) << error;
+    ASSERT_TRUE(beginOutput(out, path, error)) << error;
     std::fputs("hello ", outputStream(out));
-    ASSERT_TRUE(writeOutput(out, "world", 5, &error)) << error;
+    ASSERT_TRUE(writeOutput(out, "world", 5, error)) << error;
     EXPECT_EQ(pathKind(path), PathKind::missing) << "visible before it was finished";
     // The temporary keeps the target's extension, for tools that choose a format by it.
     EXPECT_EQ(out.temporary.substr(out.temporary.size() - 8), "-out.png");
-    ASSERT_TRUE(commitOutput(out, &error)) << error;
+    ASSERT_TRUE(commitOutput(out, error)) << error;
 
     EXPECT_EQ(text(path), "hello world");
     EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"out.png"});
@@ -78,14 +78,14 @@ TEST(OutputFile, ReplacingKeepsTheOldModeAndAbandoningKeepsTheOldFile) {
 
     OutputFile out;
     std::string error;
-    ASSERT_TRUE(beginOutput(out, path, &error)) << error;
-    ASSERT_TRUE(writeOutput(out, "half", 4, &error));
+    ASSERT_TRUE(beginOutput(out, path, error)) << error;
+    ASSERT_TRUE(writeOutput(out, "half", 4, error));
     abandonOutput(out);
     abandonOutput(out);  // twice is harmless
     EXPECT_EQ(text(path), "old");
     EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"lib"});
 
-    ASSERT_TRUE(writeWhole(path, "new", &error)) << error;
+    ASSERT_TRUE(writeWhole(path, "new", error)) << error;
     EXPECT_EQ(text(path), "new");
     EXPECT_EQ(modeOf(path) & 07777, 0640u);
     EXPECT_EQ(namesIn(dir.path), std::vector<std::string>{"lib"});
@@ -102,19 +102,19 @@ TEST(OutputFile, SymlinksAreWrittenThroughAndStayLinks) {
     ASSERT_EQ(symlink("real/new", dir.file("dangling").c_str()), 0);
 
     std::string error;
-    ASSERT_TRUE(writeWhole(dir.file("link2"), "new", &error)) << error;
+    ASSERT_TRUE(writeWhole(dir.file("link2"), "new", error)) << error;
     EXPECT_TRUE(S_ISLNK(modeOf(dir.file("link"))));
     EXPECT_TRUE(S_ISLNK(modeOf(dir.file("link2"))));
     EXPECT_EQ(text(dir.file("real/target")), "new");
     EXPECT_EQ(modeOf(dir.file("real/target")) & 07777, 0600u);
 
-    ASSERT_TRUE(writeWhole(dir.file("dangling"), "made", &error)) << error;
+    ASSERT_TRUE(writeWhole(dir.file("dangling"), "made", error)) << error;
     EXPECT_TRUE(S_ISLNK(modeOf(dir.file("dangling"))));
     EXPECT_EQ(text(dir.file("real/new")), "made");
     EXPECT_EQ(namesIn(dir.file("real")), (std::vector<std::string>{"new", "target"}));
 
     ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
-    EXPECT_FALSE(writeWhole(dir.file("loop"), "x", &error));
+    EXPECT_FALSE(writeWhole(dir.file("loop"), "x", error));
     EXPECT_NE(error.find("symlinks"), std::string::npos) << error;
 }
 
@@ -159,14 +159,14 @@ TEST(OutputFile, RefusesToReplaceAnythingButARegularFile) {
         EXPECT_STREQ(phrase, c.phrase);
 
         std::string error;
-        EXPECT_FALSE(writeWhole(path, "x", &error));
+        EXPECT_FALSE(writeWhole(path, "x", error));
         EXPECT_EQ(error, path + ": is " + c.phrase + ", not a regular file; refusing to replace it");
         EXPECT_EQ(modeOf(path), before) << "the node was replaced";
 
         // Through a symlink it is the same node, and refused the same way.
         std::string link = path + "-link";
         ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
-        EXPECT_FALSE(writeWhole(link, "x", &error));
+        EXPECT_FALSE(writeWhole(link, "x", error));
         EXPECT_NE(error.find(c.phrase), std::string::npos) << error;
     }
     // Nothing but what the cases made.
@@ -177,7 +177,7 @@ TEST(OutputFile, AMissingFolderIsReportedWithThePath) {
     ScratchDir dir;
     std::string path = dir.file("no/such/out.png");
     std::string error;
-    EXPECT_FALSE(writeWhole(path, "x", &error));
+    EXPECT_FALSE(writeWhole(path, "x", error));
     EXPECT_EQ(error.rfind(path + ": cannot create a file in ", 0), 0u) << error;
 }
 
@@ -203,7 +203,7 @@ TEST(OutputFile, EveryWayOfEndingRemovesThePendingTemporary) {
         if (child == 0) {
             OutputFile out;
             std::string error;
-            if (!beginOutput(out, dir.file("out"), &error) || !writeOutput(out, "x", 1, &error)) _exit(5);
+            if (!beginOutput(out, dir.file("out"), error) || !writeOutput(out, "x", 1, error)) _exit(5);
             ending.end();
             _exit(4);  // the ending should have ended it
         }
@@ -229,7 +229,7 @@ TEST(OutputFile, AReplacedFileKeepsItsOwnerWhenRootReplacesIt) {
     ASSERT_EQ(chown(path.c_str(), 4321, 8765), 0);
     ASSERT_EQ(chmod(path.c_str(), 04755), 0);
     std::string error;
-    ASSERT_TRUE(writeWhole(path, "new", &error)) << error;
+    ASSERT_TRUE(writeWhole(path, "new", error)) << error;
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4321u);

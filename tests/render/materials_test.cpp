@@ -11,17 +11,17 @@ namespace {
 
 TEST(SetMaterial, RestylesEveryMaterialOfExactlyThatName) {
     Scene scene;
-    Material* first = addTestMaterial(scene, "GREEN FLAT", 1, 0xFF00FF00);
-    Material* other = addTestMaterial(scene, "ORANGE FLAT", 1, 0xFFFF8000);
-    Material* second = addTestMaterial(scene, "GREEN FLAT", 2, 0xFF00FF00);
+    Material* first = addTestMaterial(scene, "GREEN FLAT", drawFlat, 0xFF00FF00);
+    Material* other = addTestMaterial(scene, "ORANGE FLAT", drawFlat, 0xFFFF8000);
+    Material* second = addTestMaterial(scene, "GREEN FLAT", drawSmooth, 0xFF00FF00);
     Texture texture{1, 1, 7, nullptr};
 
-    setMaterial(scene, "GREEN FLAT", 8, &texture, 0x80112233, 0x01445566, 0x02778899, 64.0f, 1, 0x22);
-    setMaterial(scene, "green flat", 10, nullptr, 0, 0, 0, 0, 0, 0);
-    setMaterial(scene, "GREEN", 10, nullptr, 0, 0, 0, 0, 0, 0);
+    setMaterial(scene, "GREEN FLAT", drawWire, &texture, 0x80112233, 0x01445566, 0x02778899, 64.0f, 1, 0x22);
+    setMaterial(scene, "green flat", drawLitWire, nullptr, 0, 0, 0, 0, 0, 0);
+    setMaterial(scene, "GREEN", drawLitWire, nullptr, 0, 0, 0, 0, 0, 0);
 
     for (Material* m : {first, second}) {
-        EXPECT_EQ(m->shading, 8);
+        EXPECT_EQ(m->shading, drawWire);
         EXPECT_EQ(m->texture, &texture);
         EXPECT_EQ(argbFromColour(m->diffuse), 0x80112233u);
         EXPECT_EQ(argbFromColour(m->specular), 0x01445566u);  // specular comes before ambient
@@ -32,11 +32,11 @@ TEST(SetMaterial, RestylesEveryMaterialOfExactlyThatName) {
         EXPECT_EQ(m->twoSided, 1);
         EXPECT_EQ(m->renderFlags, 0x22);
     }
-    EXPECT_EQ(other->shading, 1);
+    EXPECT_EQ(other->shading, drawFlat);
     EXPECT_EQ(argbFromColour(other->diffuse), 0xFFFF8000u);
 
     Scene empty;
-    setMaterial(empty, "GREEN FLAT", 8, nullptr, 0, 0, 0, 0, 0, 0);
+    setMaterial(empty, "GREEN FLAT", drawWire, nullptr, 0, 0, 0, 0, 0, 0);
     EXPECT_EQ(empty.materialCount, 0);
 }
 

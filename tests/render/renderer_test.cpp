@@ -32,17 +32,17 @@ TEST_F(Renderer, DrawsLitAndUnlitFacesAndTheVisibleEdgesOfWireFrames) {
     Scene scene;
     addTestCamera(scene, eye, origin);
     addTestLight(scene, Vector{0, 0, 1000, 0}, 0x808080);
-    Material* lit = addTestMaterial(scene, "LIT", 2, 0xFFC86432);
-    Material* unlit = addTestMaterial(scene, "UNLIT", 16, 0xFF3399CC);  // textured mode, no texture
-    Material* wire = addTestMaterial(scene, "WIRE", 8, 0xFFFFFFFF);
-    Material* unseenWire = addTestMaterial(scene, "NO EDGES", 8, 0xFF00FF00);
+    Material* lit = addTestMaterial(scene, "LIT", drawSmooth, 0xFFC86432);
+    Material* unlit = addTestMaterial(scene, "UNLIT", drawTextured, 0xFF3399CC);  // textured mode, no texture
+    Material* wire = addTestMaterial(scene, "WIRE", drawWire, 0xFFFFFFFF);
+    Material* unseenWire = addTestMaterial(scene, "NO EDGES", drawWire, 0xFF00FF00);
 
     addTestMesh(scene, lit, rectangle(-100, 20, -60, 60));
     addTestMesh(scene, unlit, rectangle(-40, 20, 0, 60));
     addTestMesh(scene, unlit, rectangle(20, 20, 60, 60))->flags = 0;  // hidden
     Mesh* quad = addTestMesh(scene, wire, rectangle(-100, -60, -40, -20));
-    quad->faces[0].flags = 6;
-    quad->faces[1].flags = 3;
+    quad->faces[0].flags = faceEdgeAB | faceEdgeBC;
+    quad->faces[1].flags = faceEdgeBC | faceEdgeCA;
     addTestMesh(scene, unseenWire, rectangle(0, -60, 40, -20), 0);
     addTestMesh(scene, lit, {});  // visible but empty: draws nothing and leaves the state alone
 
@@ -65,7 +65,7 @@ TEST_F(Renderer, DrawsLitAndUnlitFacesAndTheVisibleEdgesOfWireFrames) {
 
     EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
     EXPECT_EQ(currentColour(), 0x00FF00FFu);  // the last mesh drawn, not the empty one
-    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));   // as mode 8 left it
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));   // as drawWire left it
     EXPECT_EQ(integerState(GL_SHADE_MODEL), GL_FLAT);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -76,7 +76,7 @@ TEST_F(Renderer, SendsNormalsAsStoredSoScalingChangesTheLighting) {
     Scene scene;
     addTestCamera(scene, eye, origin);
     addTestLight(scene, Vector{0, 0, 1000, 0}, 0x808080);
-    Mesh* mesh = addTestMesh(scene, addTestMaterial(scene, "LIT", 1, 0xFFC86432), rectangle(-10, -10, 10, 10));
+    Mesh* mesh = addTestMesh(scene, addTestMaterial(scene, "LIT", drawFlat, 0xFFC86432), rectangle(-10, -10, 10, 10));
     setMeshScale(*mesh, 1.1f, 1.1f, 1.1f);
     drawScene(scene);
     EXPECT_LE(colourDistance(pixelRgba(320, 240), 0x834221FF), 1);
@@ -86,7 +86,7 @@ TEST_F(Renderer, SendsNormalsAsStoredSoScalingChangesTheLighting) {
 TEST_F(Renderer, FieldOfView256ShowsThePictureTurnedBy180Degrees) {
     Scene scene;
     Camera* camera = addTestCamera(scene, eye, origin, 110.0f);
-    addTestMesh(scene, addTestMaterial(scene, "RED", 16, 0xFFFF0000), rectangle(-60, 10, -10, 60));
+    addTestMesh(scene, addTestMaterial(scene, "RED", drawTextured, 0xFFFF0000), rectangle(-60, 10, -10, 60));
 
     drawScene(scene);
     std::vector<uint8_t> upright = readPixels();
@@ -112,10 +112,10 @@ TEST_F(Renderer, FieldOfView256ShowsThePictureTurnedBy180Degrees) {
 TEST_F(Renderer, BlendingCarriesOverToTheNextMeshUntilFlagOneSwitchesItOff) {
     Scene scene;
     addTestCamera(scene, eye, origin);
-    addTestMesh(scene, addTestMaterial(scene, "GROUND", 16, 0xFF660000, 1), rectangle(-120, -60, 120, 60, -10));
-    addTestMesh(scene, addTestMaterial(scene, "ADD", 16, 0xFF006600, 2), rectangle(-100, -20, -60, 20));
-    addTestMesh(scene, addTestMaterial(scene, "INHERIT", 16, 0xFF000066, 0), rectangle(-20, -20, 20, 20));
-    addTestMesh(scene, addTestMaterial(scene, "OPAQUE", 16, 0xFF006600, 1), rectangle(60, -20, 100, 20));
+    addTestMesh(scene, addTestMaterial(scene, "GROUND", drawTextured, 0xFF660000, renderSolid), rectangle(-120, -60, 120, 60, -10));
+    addTestMesh(scene, addTestMaterial(scene, "ADD", drawTextured, 0xFF006600, renderAdd), rectangle(-100, -20, -60, 20));
+    addTestMesh(scene, addTestMaterial(scene, "INHERIT", drawTextured, 0xFF000066, 0), rectangle(-20, -20, 20, 20));
+    addTestMesh(scene, addTestMaterial(scene, "OPAQUE", drawTextured, 0xFF006600, renderSolid), rectangle(60, -20, 100, 20));
 
     drawScene(scene);
     std::vector<uint8_t> frame = readPixels();
@@ -127,7 +127,7 @@ TEST_F(Renderer, BlendingCarriesOverToTheNextMeshUntilFlagOneSwitchesItOff) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
 }
 
-// Meshes of mode 3 draw nothing, but their render flags still act, in the order of the bits'
+// Meshes of mode 3, which is no drawing mode, draw nothing, but their render flags still act, in the order of the bits'
 // table, on the state later meshes find (and on the texture bound when they are drawn).
 TEST_F(Renderer, RenderFlagsApplyInTheirOrderAndAccumulateAcrossMeshes) {
     struct Case {
@@ -139,16 +139,16 @@ TEST_F(Renderer, RenderFlagsApplyInTheirOrderAndAccumulateAcrossMeshes) {
     };
     const GLint untouched = GL_NEAREST_MIPMAP_NEAREST;
     const Case cases[] = {
-        {{2}, true, GL_ONE, GL_ONE, true, untouched},
-        {{8}, true, GL_SRC_ALPHA, GL_SRC_COLOR, true, untouched},
-        {{4, 0}, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, true, untouched},
-        {{0x0E}, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, true, untouched},  // 0x02, 0x08, then 0x04
-        {{2, 1}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
-        {{3}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
-        {{0x40, 0}, false, GL_ONE, GL_ZERO, false, untouched},
-        {{0x42, 0x41}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
-        {{0x20}, false, GL_ONE, GL_ZERO, true, GL_LINEAR},
-        {{0x21}, false, GL_ONE, GL_ZERO, true, GL_NEAREST},
+        {{renderAdd}, true, GL_ONE, GL_ONE, true, untouched},
+        {{renderTint}, true, GL_SRC_ALPHA, GL_SRC_COLOR, true, untouched},
+        {{renderSubtract, 0}, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, true, untouched},
+        {{renderAdd | renderTint | renderSubtract}, true, GL_ZERO, GL_ONE_MINUS_SRC_COLOR, true, untouched},  // subtract last
+        {{renderAdd, renderSolid}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
+        {{renderAdd | renderSolid}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
+        {{renderUnsorted, 0}, false, GL_ONE, GL_ZERO, false, untouched},
+        {{renderUnsorted | renderAdd, renderUnsorted | renderSolid}, false, GL_ONE, GL_ONE, true, GL_NEAREST},
+        {{renderLinearFilter}, false, GL_ONE, GL_ZERO, true, GL_LINEAR},
+        {{renderLinearFilter | renderSolid}, false, GL_ONE, GL_ZERO, true, GL_NEAREST},
     };
     Texture bound = makeTexture(1, 1, {0xFFFFFFFF});
     for (const Case& c : cases) {
@@ -171,7 +171,7 @@ TEST_F(Renderer, RenderFlagsApplyInTheirOrderAndAccumulateAcrossMeshes) {
         EXPECT_EQ(bool(glIsEnabled(GL_CULL_FACE)), c.cullAndDepth);
         EXPECT_EQ(bool(glIsEnabled(GL_DEPTH_TEST)), c.cullAndDepth);
         bool alphaTestSwitchedOff = false;
-        for (int32_t flags : c.flags) alphaTestSwitchedOff |= (flags & 1) != 0;
+        for (int32_t flags : c.flags) alphaTestSwitchedOff |= (flags & renderSolid) != 0;
         EXPECT_EQ(bool(glIsEnabled(GL_ALPHA_TEST)), !alphaTestSwitchedOff);
         GLint minFilter = 0;
         glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
@@ -225,7 +225,7 @@ TEST_F(Renderer, PointLightsAndSpotlightsShareOneNumberingPlacedUnderTheModelVie
     Scene small;
     addTestCamera(small, eye, origin);
     addTestLight(small, Vector{0, 0, 10, 0}, 0xFFFFFF);
-    addTestMesh(small, addTestMaterial(small, "M", 2, 0xFFFFFFFF), rectangle(-1, -1, 1, 1));
+    addTestMesh(small, addTestMaterial(small, "M", drawSmooth, 0xFFFFFFFF), rectangle(-1, -1, 1, 1));
     drawScene(small);
     glGetLightfv(GL_LIGHT0, GL_POSITION, v);
     EXPECT_EQ(std::vector<float>(v, v + 4), (std::vector<float>{0, 0, 10, 1}));
@@ -255,9 +255,9 @@ TEST_F(Renderer, TexturedModesGenerateOrCorrectTheirCoordinates) {
     Texture halves = makeTexture(2, 1, {0xFF0000FF, 0x00FF00FF});
     Scene scene;
     addTestCamera(scene, eye, origin);
-    Material* sphere = addTestMaterial(scene, "CHROME", 4, 0xFFFFFFFF);
+    Material* sphere = addTestMaterial(scene, "CHROME", drawSphereMapped, 0xFFFFFFFF);
     sphere->texture = &halves;
-    Material* mapped = addTestMaterial(scene, "MAPPED", 16, 0xFFFFFFFF);
+    Material* mapped = addTestMaterial(scene, "MAPPED", drawTextured, 0xFFFFFFFF);
     mapped->texture = &halves;
 
     // Sphere-mapped on the right, where reflections of a head-on view point right: s > 0.5, green.
@@ -266,16 +266,16 @@ TEST_F(Renderer, TexturedModesGenerateOrCorrectTheirCoordinates) {
     std::vector<Corner> left = rectangle(-80, 20, -40, 60);
     for (Corner& c : left) c.u = 0.9f;
     addTestMesh(scene, mapped, left);
-    // One face across the seam: u 0.95, 0.05, 0.10 become 0.95, 1.05, 1.10 with bit 3, and its middle
-    // (mean u 1.03) reads red from a texture of red, blue, green and white quarters; without the bit
+    // One face across the seam: u 0.95, 0.05, 0.10 become 0.95, 1.05, 1.10 with faceWrapsU, and its middle
+    // (mean u 1.03) reads red from a texture of red, blue, green and white quarters; without it
     // its middle is at u 0.37, blue.
     Texture quarters = makeTexture(4, 1, {0xFF0000FF, 0x0000FFFF, 0x00FF00FF, 0xFFFFFFFF});
-    Material* seamed = addTestMaterial(scene, "SEAMED", 16, 0xFFFFFFFF);
+    Material* seamed = addTestMaterial(scene, "SEAMED", drawTextured, 0xFFFFFFFF);
     seamed->texture = &quarters;
     std::vector<Corner> seam = {{-80, -60, 0, 0.95f}, {-60, -20, 0, 0.05f}, {-40, -60, 0, 0.10f}};
-    addTestMesh(scene, seamed, seam, 0x08);
+    addTestMesh(scene, seamed, seam, faceWrapsU);
     std::vector<Corner> noSeam = {{40, -60, 0, 0.95f}, {60, -20, 0, 0.05f}, {80, -60, 0, 0.10f}};
-    addTestMesh(scene, seamed, noSeam, 0x10);  // v may wrap, u may not
+    addTestMesh(scene, seamed, noSeam, faceWrapsV);  // v may wrap, u may not
 
     drawScene(scene);
     saveFrame("textured");
@@ -330,7 +330,8 @@ TEST_F(Renderer, MeshTransformsActAboutTheSceneOriginInTheirOrder) {
     for (const Case& c : cases) {
         Scene scene;
         addTestCamera(scene, eye, origin);
-        Mesh* mesh = addTestMesh(scene, addTestMaterial(scene, "W", 16, 0xFFFFFFFF), rectangle(-3, -3, 3, 3), 7,
+        Mesh* mesh = addTestMesh(scene, addTestMaterial(scene, "W", drawTextured, 0xFFFFFFFF), rectangle(-3, -3, 3, 3),
+                                 faceEdgeAB | faceEdgeBC | faceEdgeCA,
                                  Vector{30, 0, 0, 0});
         setMeshRotation(*mesh, c.rotation.x, c.rotation.y, c.rotation.z);
         setMeshScale(*mesh, c.scale.x, c.scale.y, c.scale.z);

@@ -25,7 +25,7 @@ Record* appendRecord(Record**& list, int32_t& count, Record* record) {
 }
 
 Material* addTestMaterial(Scene& scene, const char* name, int32_t shading, uint32_t diffuse,
-                          int32_t renderFlags = 1);
+                          int32_t renderFlags = renderSolid);
 // Eye and target as given, field of view 110 unless told; becomes the scene's current camera.
 Camera* addTestCamera(Scene& scene, Vector eye, Vector target, float fieldOfView = 110.0f);
 Light* addTestLight(Scene& scene, Vector position, uint32_t rgb);

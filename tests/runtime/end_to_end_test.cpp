@@ -13,6 +13,7 @@
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/x11.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class Demo : public ::testing::Test {
 protected:
     // A short MP3 as the demo's music, so that the clock wraps every second.
     void giveMusic() { ASSERT_TRUE(makeToneMp3(dir.file("tidemoss.mp3"), {0.5, 0.5, 0.5, 0.5, 44100, 2})); }
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {

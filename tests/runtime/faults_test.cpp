@@ -46,7 +46,7 @@ class WholeProgram : public ::testing::Test {
 protected:
     void writeLibrary(const std::vector<LibraryEntry>& entries) {
         std::string error;
-        ASSERT_TRUE(packLibrary(dir.file("3d"), entries, &error)) << error;
+        ASSERT_TRUE(packLibrary(dir.file("3d"), entries, error)) << error;
     }
     void writeLibraryBytes(const std::vector<uint8_t>& bytes) { writeFile(dir.file("3d"), bytes); }
     void giveMusic() { ASSERT_TRUE(makeToneMp3(dir.file("tidemoss.mp3"), {0.5, 0.5, 0.5, 0.5, 44100, 2})); }
@@ -76,10 +76,10 @@ protected:
 
     static void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
         std::string error;
-        ASSERT_TRUE(writeFileBytes(path, bytes, &error)) << error;
+        ASSERT_TRUE(writeFileBytes(path, bytes, error)) << error;
     }
 
-    TempDir dir;
+    ScratchDir dir;
     PrivateXServer server;
 };
 

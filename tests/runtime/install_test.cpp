@@ -6,16 +6,17 @@
 #include <fstream>
 
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
 const EnvChange noLeakCheck = {"ASAN_OPTIONS", "detect_leaks=0"};
 
 TEST(Installed, FindsItsDataFromAnyFolderButTheCurrentFolderWins) {
-    TempDir prefix;
+    ScratchDir prefix;
     ProcessResult install = runProcess({"cmake", "--install", QUARZEL_BUILD_DIR, "--prefix", prefix.path}, "/", {}, 120);
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
-    TempDir elsewhere;
+    ScratchDir elsewhere;
     std::string program = prefix.file("bin/quarzel");
     ProcessResult check = runProcess({program, "--check"}, elsewhere.path, {noLeakCheck}, 60);
     EXPECT_EQ(check.exitCode, 0) << check.err;
@@ -29,7 +30,7 @@ TEST(Installed, FindsItsDataFromAnyFolderButTheCurrentFolderWins) {
 TEST(Installed, ThePackageDependsOnExactlyWhatItLinksAndFindsItsData) {
     if (runProcess({"sh", "-c", "command -v cpack && command -v dpkg-shlibdeps"}, "/").exitCode != 0)
         GTEST_SKIP() << "no cpack or dpkg-shlibdeps (dpkg-dev)";
-    TempDir out;
+    ScratchDir out;
     ProcessResult pack = runProcess({"cpack", "-B", out.path, "--config", std::string(QUARZEL_BUILD_DIR) + "/CPackConfig.cmake"},
                                     out.path, {}, 240);
     ASSERT_EQ(pack.exitCode, 0) << pack.out << pack.err;

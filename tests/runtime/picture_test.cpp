@@ -14,6 +14,7 @@
 #include "platform/window_view.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tests/support/x11.h"
 
 // After gtest: Xlib's macros (None, Bool) would break its headers.
@@ -156,7 +157,7 @@ protected:
         demo = std::make_unique<ChildProcess>();
     }
 
-    TempDir dir;
+    ScratchDir dir;
     std::unique_ptr<PrivateXServer> server;
     std::unique_ptr<ChildProcess> demo = std::make_unique<ChildProcess>();
     Window window = 0;

@@ -13,6 +13,7 @@
 #include "tests/support/output.h"
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tests/support/x11.h"
 #include "tools/tidemoss/levels.h"
 
@@ -38,7 +39,7 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
     // An X server of its own: on a shared display another test may send its keys to this window.
     PrivateXServer server;
     if (!server.start()) GTEST_SKIP() << "no Xvfb to run a private X server";
-    TempDir dir;
+    ScratchDir dir;
     for (const char* name : {"3d", "tidemoss.mp3"}) {
         std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
         ASSERT_TRUE(std::ifstream(built).good()) << built << " is not built";

@@ -64,16 +64,16 @@ TEST(SceneChunks, RoundTripGivesBackEveryRecord) {
     Material& paint = *scene.materials[0];
     EXPECT_STREQ(paint.name, "paint");
     expectColour(paint.diffuse, 0, 0, 0);
-    EXPECT_EQ(paint.shading, 2);
+    EXPECT_EQ(paint.shading, drawSmooth);
     EXPECT_EQ(paint.twoSided, 0);
     EXPECT_EQ(paint.texture, nullptr);
     EXPECT_FLOAT_EQ(paint.shininess, 110.0f);
-    EXPECT_EQ(paint.renderFlags, 1);
+    EXPECT_EQ(paint.renderFlags, renderSolid);
     Material& goldRecord = *scene.materials[1];
     expectColour(goldRecord.ambient, 1, 2, 3);
     expectColour(goldRecord.diffuse, 200, 150, 50);
     expectColour(goldRecord.specular, 255, 255, 255);
-    EXPECT_EQ(goldRecord.shading, 4);
+    EXPECT_EQ(goldRecord.shading, drawSphereMapped);
     EXPECT_EQ(goldRecord.twoSided, 1);
 
     ASSERT_EQ(scene.meshCount, 2);
@@ -87,11 +87,11 @@ TEST(SceneChunks, RoundTripGivesBackEveryRecord) {
     EXPECT_FLOAT_EQ(q.vertices[2].u, 1.0f);
     EXPECT_FLOAT_EQ(q.vertices[3].v, 1.0f);
     EXPECT_EQ(q.faces[1].indexB, 2u);
-    EXPECT_EQ(q.faces[1].flags, 0x1E);
+    EXPECT_EQ(q.faces[1].flags, faceEdgeBC | faceEdgeAB | faceWrapsU | faceWrapsV);
     EXPECT_EQ(q.faces[1].vertexC, &q.vertices[3]);
     EXPECT_EQ(q.faces[0].material, &goldRecord);
     EXPECT_STREQ(q.faces[1].materialName, "gold");
-    EXPECT_EQ(q.flags, 1);
+    EXPECT_EQ(q.flags, meshVisible);
     ASSERT_EQ(q.positionTrack.keyCount, 1u);
     EXPECT_EQ(q.positionTrack.flags, 3);
     expectVector(q.positionTrack.keys[0].value, 1, -3, 2);
@@ -206,9 +206,10 @@ TEST(SceneChunks, ShadingValuesAndTheWireFrameFlagInEitherOrder) {
         int expected;
     };
     const Case cases[] = {
-        {0, false, false, 2}, {1, false, false, 1},  {2, false, false, 2}, {3, false, false, 4},
-        {4, false, false, 16}, {5, false, false, 2}, {-1, false, false, 2}, {2, true, false, 8},
-        {2, true, true, 8},    {4, true, true, 8},   {-1, true, false, 8},
+        {0, false, false, drawSmooth},   {1, false, false, drawFlat},   {2, false, false, drawSmooth},
+        {3, false, false, drawSphereMapped}, {4, false, false, drawTextured}, {5, false, false, drawSmooth},
+        {-1, false, false, drawSmooth},  {2, true, false, drawWire},    {2, true, true, drawWire},
+        {4, true, true, drawWire},       {-1, true, false, drawWire},
     };
     TdsScene file = minimalScene();
     file.materials.clear();

@@ -1,6 +1,7 @@
 // Key tangents, computed once at load time.
 #include <gtest/gtest.h>
 
+#include "scene/keyframes.h"
 #include "scene/reader.h"
 
 namespace {

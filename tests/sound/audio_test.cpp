@@ -10,6 +10,7 @@
 #include "sound/level.h"
 #include "tests/support/music_files.h"
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ protected:
         return frames;
     }
 
-    TempDir dir;
+    ScratchDir dir;
 };
 
 TEST_F(AudioChannels, StreamLoopsGaplesslyFromItsLastSampleToItsFirst) {

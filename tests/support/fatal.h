@@ -1,20 +1,12 @@
-// Fatal reports in tests: the exit step throws FatalExit instead of ending the process, so a test
-// can run an error path in-process and check its caption, text and exit code.
+// Fatal reports in tests: while a CatchFatal lives the exit step throws the FatalReport instead of
+// ending the process, so a test can run an error path in-process and check its caption, text and
+// exit code.
 #pragma once
 
-#include <string>
+#include "platform/platform.h"
 
-struct FatalExit {
-    int code;
-    std::string caption;
-    std::string text;
-};
-
-// Installs the throwing exit step for the lifetime of the object.
-struct CatchFatal {
-    CatchFatal();
-    ~CatchFatal();
-};
+using FatalExit = FatalReport;
+using CatchFatal = ThrowFatalReports;
 
 // Runs body and returns the report it ended in; fails the test (and returns code -9999) if body
 // returned normally.

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 bool makeToneMp3(const std::string& path, const ToneMp3& tone) {
-    TempDir work;
+    ScratchDir work;
     std::string wav = work.file("tone.wav");
     std::vector<std::string> sox = {"sox", "-r", std::to_string(tone.sampleRate), "-c",
                                     std::to_string(tone.channels), "-n", "-b", "16", wav, "synth",

@@ -15,6 +15,8 @@ extern char** environ;
 #include <stdexcept>
 #include <thread>
 
+#include "platform/child_process.h"
+
 namespace {
 
 std::string readWhole(const std::string& path) {
@@ -37,17 +39,6 @@ bool reap(ChildProcess& child) {
 
 }  // namespace
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quarzel-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
-
 ChildProcess::~ChildProcess() {
     if (pid > 0 && !ended) {
         kill(pid, SIGKILL);
@@ -56,52 +47,44 @@ ChildProcess::~ChildProcess() {
 }
 
 void startProcess(ChildProcess& child, const std::vector<std::string>& argv, const std::string& workDir,
-                  const std::vector<EnvChange>& env, const std::string& outputDir) {
-    std::string folder = outputDir.empty() ? workDir : outputDir;
-    std::string stem = folder + "/." + std::to_string(getpid()) + "-" + std::to_string(++counter);
+                  const std::vector<EnvChange>& env) {
+    std::string stem = (std::filesystem::temp_directory_path() /
+                        ("quarzel-child-" + std::to_string(getpid()) + "-" + std::to_string(++counter)))
+                           .string();
     child.outPath = stem + ".out";
     child.errPath = stem + ".err";
 
-    std::vector<char*> arguments;
-    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
-    arguments.push_back(nullptr);
-
-    // Everything that allocates happens before the fork: the test process may have threads (SDL's
-    // audio thread, for one), and the child must not need a lock one of them held.
-    std::vector<std::string> environment;
+    ChildSpec spec;
+    spec.argv = argv;
+    spec.searchPath = true;
+    spec.workDir = workDir;
+    spec.replaceEnvironment = true;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
         bool changed = false;
         for (const EnvChange& change : env)
             if (variable.compare(0, change.name.size() + 1, change.name + "=") == 0) changed = true;
-        if (!changed) environment.push_back(variable);
+        if (!changed) spec.environment.push_back(variable);
     }
     for (const EnvChange& change : env)
-        if (change.set) environment.push_back(change.name + "=" + change.value);
-    std::vector<char*> environmentPointers;
-    for (const std::string& variable : environment) environmentPointers.push_back(const_cast<char*>(variable.c_str()));
-    environmentPointers.push_back(nullptr);
+        if (change.set) spec.environment.push_back(change.name + "=" + change.value);
 
     int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (out < 0 || err < 0 || none < 0) throw std::runtime_error("cannot open the output files of a child");
-
-    pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        dup2(none, 0);
-        dup2(out, 1);
-        dup2(err, 2);
-        execvpe(arguments[0], arguments.data(), environmentPointers.data());
-        _exit(127);
-    }
+    if (out < 0 || err < 0) throw std::runtime_error("cannot open the output files of a child");
+    spec.descriptors = {{0, -1}, {1, out}, {2, err}};
+    std::string error;
+    pid_t pid = spawnChild(spec, error);
     close(out);
     close(err);
-    close(none);
-    child.pid = pid;
     child.ended = false;
+    child.pid = pid;
+    if (pid < 0) {
+        // As a shell reports a program it cannot run: ended, with exit code 127 and the reason.
+        std::ofstream(child.errPath) << error << "\n";
+        child.ended = true;
+        child.status = 127 << 8;
+    }
 }
 
 bool isRunning(ChildProcess& child) { return child.pid > 0 && !reap(child); }

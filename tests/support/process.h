@@ -1,5 +1,6 @@
-// Child processes for end-to-end tests: the demo, xdotool, sox and lame, each run in a folder of
-// the test's choice with its own environment and its output kept in files.
+// Child processes for the tests: the demo, the tools, xdotool, sox and lame, each run in a folder
+// of the test's choice with its own environment and its output kept in files. The one way the
+// tests start a program.
 #pragma once
 
 #include <sys/types.h>
@@ -7,16 +8,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// A temporary folder, removed with everything in it when the object goes.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string path;
-    std::string file(const std::string& name) const { return path + "/" + name; }
-};
 
 // Environment changes for a child: a value sets the variable, an unset one (second false) removes it.
 struct EnvChange {
@@ -47,10 +38,11 @@ struct ChildProcess {
     ~ChildProcess();  // a child still running is killed
 };
 
-// Starts argv[0] (a path, or a program name looked up in PATH) in workDir; its standard output and
-// error go to files in outputDir (workDir when empty).
+// Starts argv[0] (a path, or a program name looked up in PATH) in workDir with an empty standard
+// input; its standard output and error go to files in the temporary folder, never into workDir,
+// so that a test can look at everything the program left there.
 void startProcess(ChildProcess& child, const std::vector<std::string>& argv, const std::string& workDir,
-                  const std::vector<EnvChange>& env = {}, const std::string& outputDir = "");
+                  const std::vector<EnvChange>& env = {});
 bool isRunning(ChildProcess& child);
 // Waits up to timeoutSeconds, then kills the child; the result holds how it ended and its output.
 ProcessResult waitProcess(ChildProcess& child, double timeoutSeconds);
@@ -60,4 +52,4 @@ void signalProcess(ChildProcess& child, int signal);
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
                          const std::vector<EnvChange>& env = {}, double timeoutSeconds = 30.0);
 
-// Programs of the build folder: builtProgram in tests/support/run_program.h.
+// Programs of the build folder and short runs of them: tests/support/run_program.h.

@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-struct ProgramResult {
-    int exitCode = -1;  // -1 when it did not end normally
-    std::string out;
-    std::string err;
-};
+#include "tests/support/process.h"
 
-// argv[0] is the program's path. Standard input is empty.
+using ProgramResult = ProcessResult;
+
+// argv[0] is the program's path; it runs in the current folder with an empty standard input, and
+// is killed after ten minutes.
 ProgramResult runProgram(const std::vector<std::string>& argv);
 
 // The path of a program built into the build folder's top level (qlib, qscene, ...).

@@ -40,27 +40,18 @@ Window findNamed(Display* display, Window parent, const std::string& name, int d
 
 PrivateXServer::~PrivateXServer() {
     if (connection) XCloseDisplay(connection);
-    if (pid > 0) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+    signalProcess(server, SIGTERM);
+    if (pid > 0) waitProcess(server, 10.0);
 }
 
 bool PrivateXServer::start(const char* screen) {
     int ready[2];
     if (pipe(ready) != 0) return false;
+    // Only the write end reaches the server: it keeps what it inherits open.
+    fcntl(ready[0], F_SETFD, FD_CLOEXEC);
     std::string fd = std::to_string(ready[1]);
-    pid = fork();
-    if (pid < 0) return false;
-    if (pid == 0) {
-        close(ready[0]);
-        int none = open("/dev/null", 0);
-        dup2(none, 1);
-        dup2(none, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    startProcess(server, {"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, "/");
+    pid = server.pid;
     close(ready[1]);
     // Xvfb writes its display number once it accepts connections.
     char number[16] = {};

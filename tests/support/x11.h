@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "tests/support/process.h"
+
 // An Xvfb of its own, 1024 x 768 unless told, on a free display number.
 struct PrivateXServer {
     PrivateXServer() = default;
@@ -23,7 +25,8 @@ struct PrivateXServer {
     void screenSize(int& width, int& height) const;
 
     std::string name;  // ":N"
-    pid_t pid = -1;
+    ChildProcess server;
+    pid_t pid = -1;    // the server's, once started
     Display* connection = nullptr;
 };
 

@@ -26,6 +26,7 @@
 
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tests/support/x11.h"
 #include "tools/tidemoss/levels.h"
 
@@ -50,7 +51,7 @@ double median(std::vector<double> values) {
 
 // The sound server: PulseAudio with a null sink "probe", on a socket in a folder of its own.
 struct SoundServer {
-    TempDir dir;
+    ScratchDir dir;
     ChildProcess process;
     std::string address() const { return "unix:" + dir.file("native"); }
 
@@ -213,7 +214,7 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     double recorderUs = fixture.calibrateRecorderUs();
     ASSERT_FALSE(std::isnan(recorderUs));
 
-    TempDir dir;
+    ScratchDir dir;
     for (const char* name : {"3d", "tidemoss.mp3"}) {
         std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
         ASSERT_EQ(symlink(built.c_str(), dir.file(name).c_str()), 0);

@@ -146,7 +146,8 @@ TEST_F(Qlib, PacksListsExtractsAndChecksALibraryOfFilesTheTestMade) {
         ProgramResult extract = qlib(args);
         ASSERT_EQ(extract.exitCode, 0) << extract.err;
         PngImage image;
-        ASSERT_TRUE(readPng(png, image));
+        std::string error;
+        ASSERT_TRUE(readPng(png, image, error)) << error;
         EXPECT_EQ(image.width, c.textureWidth);
         EXPECT_EQ(image.height, c.textureHeight);
         EXPECT_TRUE(image.rgba == textureOf(c.rgb, c.width, c.height, c.textureWidth, c.textureHeight));
@@ -298,7 +299,8 @@ TEST_F(Qlib, PicturesWrittenByImageMagickDecodeToThePixelsOfTheirPng) {
     for (size_t i = 0; i < rgb.size() / 3; ++i)
         source.rgba.insert(source.rgba.end(), {rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2], 255});
     std::string png = scratch.file("source.png");
-    ASSERT_TRUE(writePng(png, source));
+    std::string error;
+    ASSERT_TRUE(writePng(png, source, error)) << error;
 
     struct Form {
         const char* name;
@@ -334,7 +336,7 @@ TEST_F(Qlib, PicturesWrittenByImageMagickDecodeToThePixelsOfTheirPng) {
         ProgramResult extract = qlib({"extract", library, form.name, "--png", out, "--size", "320x200"});
         ASSERT_EQ(extract.exitCode, 0) << extract.err;
         PngImage decoded;
-        ASSERT_TRUE(readPng(out, decoded));
+        ASSERT_TRUE(readPng(out, decoded, error)) << error;
         EXPECT_TRUE(decoded.rgba == source.rgba);
     }
 }

@@ -88,14 +88,14 @@ int main(int argc, char** argv) {
         for (const ContentPicture& picture : buildPictures()) {
             PngImage image = pictureImage(picture);
             std::string error;
-            if (!writePng(pngFolder + "/" + picture.entry + ".png", image, &error)) {
+            if (!writePng(pngFolder + "/" + picture.entry + ".png", image, error)) {
                 std::fprintf(stderr, "qcontent: %s\n", error.c_str());
                 return 1;
             }
         }
     }
     std::string error;
-    if (!packLibrary(output, entries, &error)) {
+    if (!packLibrary(output, entries, error)) {
         std::fprintf(stderr, "qcontent: %s\n", error.c_str());
         return 1;
     }

@@ -9,6 +9,8 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "platform/fonts.h"
+
 namespace content {
 
 namespace {
@@ -191,15 +193,8 @@ void multiplyMask(Mask& mask, const Mask& by) {
 }
 
 std::string fontPath(const std::string& font) {
-    static const char* folders[] = {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/",
-                                    "/usr/share/fonts/TTF/"};
-    for (const char* folder : folders) {
-        std::string path = std::string(folder) + font;
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-            return path;
-        }
-    }
+    std::string path = findDejaVuFont(font);
+    if (!path.empty()) return path;
     noteFontProblem("font " + font +
                     " not found under /usr/share/fonts/truetype/dejavu/ (packages fonts-dejavu-core, fonts-dejavu-extra)");
     return "";

@@ -41,10 +41,10 @@ std::vector<uint8_t> entryHeader(const std::string& name, uint32_t length) {
     return header;
 }
 
-bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string* error) {
+bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string& error) {
     std::string problem = checkLibraryEntries(entries);
     if (!problem.empty()) {
-        if (error) *error = path + ": " + problem;
+        error = path + ": " + problem;
         return false;
     }
     // Entry by entry, so the library is never held twice in memory.

@@ -26,4 +26,4 @@ std::vector<uint8_t> entryHeader(const std::string& name, uint32_t length);
 // path, renamed over it once complete, so a failed or interrupted pack never leaves a half-written
 // library, and anything but a regular file at path is refused. False, with a message naming the
 // entry or the file in *error, on failure.
-bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string* error = nullptr);
+bool packLibrary(const std::string& path, const std::vector<LibraryEntry>& entries, std::string& error);

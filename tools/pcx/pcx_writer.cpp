@@ -6,12 +6,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/bytes.h"
+
 namespace {
 
-void putWord(std::vector<uint8_t>& out, size_t offset, int value) {
-    out[offset] = uint8_t(value & 0xFF);
-    out[offset + 1] = uint8_t((value >> 8) & 0xFF);
-}
+void putWord(std::vector<uint8_t>& out, size_t offset, int value) { writeLe16(&out[offset], uint16_t(value)); }
 
 int lineBytes(int width, const PcxWriteOptions& options) {
     if (options.bytesPerLine > 0) return options.bytesPerLine;
@@ -211,14 +210,14 @@ std::vector<uint8_t> encodePcxPaletteFromRgb(int width, int height, const uint8_
     return encodePcxIndexed(width, height, image.indices.data(), image.palette.data(), options);
 }
 
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error) {
+bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
-        if (error) *error = path + ": " + std::strerror(errno);
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     ok = std::fclose(file) == 0 && ok;
-    if (!ok && error) *error = path + ": write failed";
+    if (!ok) error = path + ": write failed";
     return ok;
 }

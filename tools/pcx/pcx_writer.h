@@ -42,4 +42,4 @@ std::vector<uint8_t> encodePcxPaletteFromRgb(int width, int height, const uint8_
                                              const PcxWriteOptions& options = {});
 
 // Writes bytes to path; false with a message in *error when it cannot.
-bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+bool writeFileBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);

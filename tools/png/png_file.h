@@ -14,6 +14,6 @@ struct PngImage {
 // Written beside path and renamed over it once complete (platform/output_file.h): a failed write
 // leaves path as it was, and anything but a regular file there is refused. False with a message
 // naming the file in *error on failure.
-bool writePng(const std::string& path, const PngImage& image, std::string* error = nullptr);
+bool writePng(const std::string& path, const PngImage& image, std::string& error);
 // Any PNG (palette, grey, 16-bit, with or without alpha) converted to 8-bit RGBA.
-bool readPng(const std::string& path, PngImage& image, std::string* error = nullptr);
+bool readPng(const std::string& path, PngImage& image, std::string& error);

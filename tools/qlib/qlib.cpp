@@ -20,10 +20,12 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "library/library.h"
 #include "library/pcx.h"
 #include "library/texture.h"
 #include "options/values.h"
+#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
@@ -32,7 +34,7 @@
 #include "tools/png/png_file.h"
 #include "tools/qlib/scan.h"
 
-namespace {
+namespace qlib {
 
 constexpr int exitProblem = 1;  // the library, a file or an entry is wrong
 constexpr int exitUsage = 2;    // the command line is wrong
@@ -87,13 +89,6 @@ const char* const checkHelp =
     "scene starts with a main chunk that fits the entry. Stops at the first problem, naming the\n"
     "entry, with exit code 1. Checking the whole library also names the entries the demo loads\n"
     "that it lacks; with --demo a library that lacks any of them fails (exit code 1).\n";
-
-// The fatal reports of the demo's code end here instead of ending the process.
-struct FatalReported {
-    int exitCode;
-};
-
-[[noreturn]] void throwFatal(int exitCode) { throw FatalReported{exitCode}; }
 
 bool wantsHelp(const std::vector<std::string>& args) {
     for (const std::string& arg : args)
@@ -187,7 +182,7 @@ struct DemoLibrary {
         if (descriptor >= 0) ::close(descriptor);
     }
 
-    // Fatal reports of the reader throw FatalReported.
+    // Fatal reports of the reader throw their FatalReport.
     bool openPath(const std::string& path) {
         std::string name = path;
         if (name.size() >= sizeof library.fileName) {
@@ -200,24 +195,6 @@ struct DemoLibrary {
         return true;
     }
 };
-
-struct PcxHeader {
-    bool present = false;
-    int width = 0, height = 0, planes = 0, bits = 0, bytesPerLine = 0;
-};
-
-PcxHeader readPcxHeader(const uint8_t* data, size_t length) {
-    PcxHeader header;
-    if (length < 128 || data[0] != 10) return header;
-    auto word = [&](size_t at) { return data[at] | data[at + 1] << 8; };
-    header.present = true;
-    header.width = word(8) - word(4) + 1;
-    header.height = word(10) - word(6) + 1;
-    header.bits = data[3];
-    header.planes = data[65];
-    header.bytesPerLine = word(66);
-    return header;
-}
 
 // ---- list ----------------------------------------------------------------------------------------
 
@@ -244,7 +221,7 @@ int listLibrary(const std::vector<std::string>& args) {
 
 int extractPng(const std::string& libraryPath, const std::string& name, const std::string& pngPath, int width,
                int height, const uint8_t* data, size_t length) {
-    PcxHeader header = readPcxHeader(data, length);
+    PcxHeader header = parsePcxHeader(data, length);
     if (header.present && (header.width > width || header.height > height))
         std::fprintf(stderr, "qlib extract: note: %s is %dx%d, cut to the %dx%d texture\n", printable(name).c_str(),
                      header.width, header.height, width, height);
@@ -259,9 +236,9 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
         allocatePixels(texture, width, height);
         loadPcx(demo.library, name.c_str(), texture.pixels.get(), width, height);
         convertPixels(texture, 0);
-    } catch (const FatalReported&) {
+    } catch (const FatalReport& report) {
         std::fprintf(stderr, "qlib extract: %s: entry \"%s\": %s\n", libraryPath.c_str(), printable(name).c_str(),
-                     lastFatalText());
+                     report.text.c_str());
         return exitProblem;
     }
 
@@ -270,7 +247,7 @@ int extractPng(const std::string& libraryPath, const std::string& name, const st
     image.height = height;
     image.rgba.assign(texture.pixels.get(), texture.pixels.get() + size_t(width) * size_t(height) * 4);
     std::string error;
-    if (!writePng(pngPath, image, &error)) {
+    if (!writePng(pngPath, image, error)) {
         std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
     }
@@ -339,8 +316,8 @@ int extractEntry(const std::vector<std::string>& args) {
     }
     OutputFile out;
     std::string error;
-    if (!beginOutput(out, output, &error) || !writeOutput(out, data, entry->length, &error) ||
-        !commitOutput(out, &error)) {
+    if (!beginOutput(out, output, error) || !writeOutput(out, data, entry->length, error) ||
+        !commitOutput(out, error)) {
         abandonOutput(out);
         std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
@@ -365,7 +342,7 @@ bool copyEntry(OutputFile& out, const PackSource& source, int fd, std::string& e
         return error = source.path + ": larger than 4 GiB, more than an entry can hold", false;
     uint32_t length = uint32_t(info.st_size);
     std::vector<uint8_t> header = entryHeader(source.name, length);
-    if (!writeOutput(out, header.data(), header.size(), &error)) return false;
+    if (!writeOutput(out, header.data(), header.size(), error)) return false;
     std::vector<uint8_t> buffer(1 << 20);
     uint64_t copied = 0;
     for (;;) {
@@ -375,7 +352,7 @@ bool copyEntry(OutputFile& out, const PackSource& source, int fd, std::string& e
         if (got == 0) break;
         copied += uint64_t(got);
         if (copied > length) break;
-        if (!writeOutput(out, buffer.data(), size_t(got), &error)) return false;
+        if (!writeOutput(out, buffer.data(), size_t(got), error)) return false;
     }
     if (copied != length) return error = source.path + ": changed size while it was being packed", false;
     return true;
@@ -425,7 +402,7 @@ int packFiles(const std::vector<std::string>& args) {
     // for its inputs.
     OutputFile out;
     std::string error;
-    if (!beginOutput(out, libraryPath, &error)) {
+    if (!beginOutput(out, libraryPath, error)) {
         std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
         return exitProblem;
     }
@@ -441,7 +418,7 @@ int packFiles(const std::vector<std::string>& args) {
             return exitProblem;
         }
     }
-    if (!commitOutput(out, &error)) {
+    if (!commitOutput(out, error)) {
         std::fprintf(stderr, "qlib pack: %s\n", error.c_str());
         return exitProblem;
     }
@@ -454,14 +431,14 @@ int packFiles(const std::vector<std::string>& args) {
 std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
     int width, height;
     demoTextureSize(entry.name, width, height);
-    PcxHeader header = readPcxHeader(data, entry.length);
+    PcxHeader header = parsePcxHeader(data, entry.length);
     try {
         Texture texture{};
         allocatePixels(texture, width, height);
         loadPcx(demo.library, entry.name.c_str(), texture.pixels.get(), width, height);
         convertPixels(texture, 0);
-    } catch (const FatalReported&) {
-        return std::string("the demo's decoder refuses it: ") + lastFatalText();
+    } catch (const FatalReport& report) {
+        return "the demo's decoder refuses it: " + report.text;
     }
     // The decoder accepted the header, so it was read whole.
     if (header.width > width || header.height > height)
@@ -478,7 +455,7 @@ std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uin
 
 std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
     if (entry.length < 6 || data[0] != 0x4D || data[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
-    uint32_t chunk = uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
+    uint32_t chunk = readLe32(data + 2);
     if (chunk < 6 || chunk > entry.length)
         return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " +
                std::to_string(entry.length);
@@ -487,8 +464,8 @@ std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8
     try {
         Scene scene;
         loadScene(scene, entry.name.c_str(), demo.library);
-    } catch (const FatalReported&) {
-        std::string text = lastFatalText();
+    } catch (const FatalReport& report) {
+        std::string text = report.text;
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return "the demo's scene loader refuses it: " + text;
     }
@@ -540,8 +517,8 @@ int checkLibrary(const std::vector<std::string>& given) {
             std::fprintf(stderr, "qlib check: %s: cannot open: %s\n", libraryPath.c_str(), std::strerror(errno));
             return exitProblem;
         }
-    } catch (const FatalReported&) {
-        std::fprintf(stderr, "qlib check: %s: %s\n", libraryPath.c_str(), lastFatalText());
+    } catch (const FatalReport& report) {
+        std::fprintf(stderr, "qlib check: %s: %s\n", libraryPath.c_str(), report.text.c_str());
         return exitProblem;
     }
 
@@ -556,10 +533,10 @@ int checkLibrary(const std::vector<std::string>& given) {
                 problem = "never found: the lookup stops at the entry of the same name at offset " +
                           std::to_string(first ? first->headerOffset : size_t(at));
             }
-        } catch (const FatalReported&) {
-            problem = std::string("the demo's lookup fails: ") + lastFatalText();
+        } catch (const FatalReport& report) {
+            problem = "the demo's lookup fails: " + report.text;
         }
-        PcxHeader header = readPcxHeader(data, entry->length);
+        PcxHeader header = parsePcxHeader(data, entry->length);
         if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
             problem = checkPicture(demo, *entry, data);
         if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(demo, *entry, data);
@@ -573,8 +550,8 @@ int checkLibrary(const std::vector<std::string>& given) {
     // not there, and at which load step the demo would stop.
     std::vector<std::string> lacking;
     if (args.size() == 1)
-        for (const char* name : demoEntryNames)
-            if (!findEntry(scan, name)) lacking.push_back(name);
+        for (const DemoEntry& entry : demoEntries)
+            if (!findEntry(scan, entry.name)) lacking.push_back(entry.name);
     std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
                 chosen.size() == 1 ? "y" : "ies");
     if (!lacking.empty()) {
@@ -587,13 +564,10 @@ int checkLibrary(const std::vector<std::string>& given) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     // A tool reports on standard error, never in a dialog, and carries on after the demo's fatal
     // reports to say which entry they were about.
-    setNoticeDialogs(false);
-    setExitStep(throwFatal);
+    ThrowFatalReports throwing;
     // Ctrl+C in the middle of a pack or an extract leaves no temporary file behind.
     removeOutputsOnTermination();
 
@@ -621,3 +595,7 @@ int main(int argc, char** argv) {
     if (!standardOutputWritten("qlib")) return code == 0 ? exitProblem : code;
     return code;
 }
+
+}  // namespace qlib
+
+int main(int argc, char** argv) { return qlib::run(argc, argv); }

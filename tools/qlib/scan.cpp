@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-namespace {
+#include "demo/demo.h"
+#include "library/pcx.h"
+#include "platform/bytes.h"
 
-int word(const uint8_t* p) { return p[0] | p[1] << 8; }
-
-}  // namespace
+namespace qlib {
 
 LibraryScan scanLibrary(const std::vector<uint8_t>& bytes) {
     if (bytes.empty()) return LibraryScan();
@@ -23,18 +23,18 @@ LibraryScan scanLibrary(const std::vector<uint8_t>& bytes) {
 
 std::string describeData(const uint8_t* data, size_t length) {
     char text[160];
-    if (length >= 128 && data[0] == 10) {
-        int xMin = word(data + 4), yMin = word(data + 6), xMax = word(data + 8), yMax = word(data + 10);
-        int planes = data[65], bits = data[3], bytesPerLine = word(data + 66);
-        int width = xMax - xMin + 1, height = yMax - yMin + 1;
+    PcxHeader header = parsePcxHeader(data, length);
+    if (header.present) {
+        int width = header.width, height = header.height, planes = header.planes, bits = header.bitsPerPixel;
+        int bytesPerLine = header.bytesPerLine;
         int n = std::snprintf(text, sizeof text, "pcx %dx%d, %d plane%s, %d bit%s, version %d", width, height, planes,
-                              planes == 1 ? "" : "s", bits, bits == 1 ? "" : "s", data[1]);
+                              planes == 1 ? "" : "s", bits, bits == 1 ? "" : "s", header.version);
         if (bytesPerLine != width && n > 0)
             std::snprintf(text + n, sizeof text - size_t(n), ", %d bytes per line", bytesPerLine);
         return text;
     }
     if (length >= 6 && data[0] == 0x4D && data[1] == 0x4D) {
-        uint32_t chunk = uint32_t(data[2]) | uint32_t(data[3]) << 8 | uint32_t(data[4]) << 16 | uint32_t(data[5]) << 24;
+        uint32_t chunk = readLe32(data + 2);
         std::snprintf(text, sizeof text, "3ds scene, main chunk of %u bytes", chunk);
         return text;
     }
@@ -42,6 +42,11 @@ std::string describeData(const uint8_t* data, size_t length) {
 }
 
 void demoTextureSize(const std::string& name, int& width, int& height) {
-    width = name == "texture2.pcx" ? 256 : 512;
-    height = 256;
+    // Pictures the demo never loads are shown at the size of most of its own.
+    const DemoEntry* entry = findDemoEntry(name.c_str());
+    bool known = entry && entry->textureWidth > 0;
+    width = known ? entry->textureWidth : 512;
+    height = known ? entry->textureHeight : 256;
 }
+
+}  // namespace qlib

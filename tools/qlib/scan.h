@@ -7,6 +7,8 @@
 
 #include "library/library_scan.h"
 
+namespace qlib {
+
 // The library's own structural walk, over bytes held in memory.
 LibraryScan scanLibrary(const std::vector<uint8_t>& bytes);
 
@@ -17,3 +19,5 @@ std::string describeData(const uint8_t* data, size_t length);
 // The size of the texture the demo loads an entry into: 256 x 256 for "texture2.pcx", 512 x 256 for
 // every other picture.
 void demoTextureSize(const std::string& name, int& width, int& height);
+
+}  // namespace qlib

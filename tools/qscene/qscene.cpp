@@ -19,7 +19,7 @@
 #include "platform/platform.h"
 #include "scene/loader.h"
 
-namespace {
+namespace qscene {
 
 const char* const usage =
     "usage: qscene info [--json] FILE.3ds\n"
@@ -36,10 +36,9 @@ const char* const usage =
     "Exit status: 0 when the scene was read (findings such as a missing camera are\n"
     "printed, not fatal), 1 when it could not be read or the arguments are wrong.\n";
 
-// Fatal reports have already printed "CAPTION: text" on standard error; the exit step only has
-// to get us out of the reader.
-struct ReadFailed {};
-[[noreturn]] void throwReadFailed(int) { throw ReadFailed{}; }
+// Fatal reports have already printed "CAPTION: text" on standard error; their FatalReport only has
+// to get us out of the reader. qscene's own failures, told the same way, throw one too.
+[[noreturn]] void readFailed() { throw FatalReport{1, "", ""}; }
 
 bool isFile(const std::string& path) {
     struct stat info;
@@ -255,7 +254,7 @@ void readLibraryEntry(Scene& scene, const std::string& libraryPath, const std::s
     std::string base = slash == std::string::npos ? libraryPath : libraryPath.substr(slash + 1);
     if (chdir(folder.c_str()) != 0) {
         std::fprintf(stderr, "qscene: cannot change into %s: %s\n", folder.c_str(), std::strerror(errno));
-        throw ReadFailed{};
+        readFailed();
     }
     LibraryFile library{};
     openLibrary(library, base.c_str());
@@ -267,9 +266,7 @@ void readLibraryEntry(Scene& scene, const std::string& libraryPath, const std::s
     loadSceneFrom(scene, library.file, library.entryLength, where.c_str(), inspectorOptions(mapped));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     bool json = false;
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
@@ -292,8 +289,7 @@ int main(int argc, char** argv) {
     }
     const std::string& target = words[1];
 
-    setNoticeDialogs(false);
-    setExitStep(throwReadFailed);
+    ThrowFatalReports throwing;
     Scene scene;
     std::vector<bool> mapped;
     try {
@@ -317,7 +313,7 @@ int main(int argc, char** argv) {
             }
             readLibraryEntry(scene, target.substr(0, colon), target.substr(colon + 1), target, mapped);
         }
-    } catch (const ReadFailed&) {
+    } catch (const FatalReport&) {
         return 1;
     }
     if (json)
@@ -326,3 +322,7 @@ int main(int argc, char** argv) {
         printText(scene, mapped, target);
     return standardOutputWritten("qscene") ? 0 : 1;
 }
+
+}  // namespace qscene
+
+int main(int argc, char** argv) { return qscene::run(argc, argv); }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/bytes.h"
+
 // 0 - y rather than -y, so that a scene coordinate of 0 is written as +0.
 TdsPoint tdsFromSceneAxes(float x, float y, float z) { return TdsPoint{x, z, 0.0f - y}; }
 
@@ -22,14 +24,9 @@ TdsColour tdsFloatColour(float red, float green, float blue) { return TdsColour{
 
 void tdsPutU8(std::vector<uint8_t>& out, uint8_t value) { out.push_back(value); }
 
-void tdsPutU16(std::vector<uint8_t>& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
+void tdsPutU16(std::vector<uint8_t>& out, uint16_t value) { appendLe16(out, value); }
 
-void tdsPutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(value >> shift));
-}
+void tdsPutU32(std::vector<uint8_t>& out, uint32_t value) { appendLe32(out, value); }
 
 void tdsPutF32(std::vector<uint8_t>& out, float value) {
     uint32_t bits;

@@ -52,7 +52,7 @@ std::vector<double> countBeats(const DecodedAudio& audio, double fps, double pha
     bool armed = true;  // the demo starts armed
     for (long k = 0;; ++k) {
         double t = phaseSeconds + double(k) / fps;
-        int sum = levelSum(levelBefore(audio, size_t(std::llround(t * 44100.0))));
+        int sum = levelSum(levelBefore(audio, size_t(std::llround(t * demoSampleRate))));
         if (sum < beatThreshold) {
             armed = true;
         } else if (sum > beatThreshold && armed) {
@@ -75,7 +75,7 @@ BeatRange beatRange(const DecodedAudio& audio, double fps, int phases, double en
 }
 
 HitShape hitShape(const std::vector<uint32_t>& windows, double fromSeconds, double toSeconds) {
-    const double windowSeconds = double(levelWindowFrames) / levelSampleRate;
+    const double windowSeconds = double(levelWindowFrames) / demoSampleRate;
     size_t from = size_t(std::max(0.0, fromSeconds / windowSeconds));
     size_t to = std::min(windows.size(), size_t(toSeconds / windowSeconds));
     HitShape shape;
@@ -118,7 +118,7 @@ int meterBand(int sum) {
 
 BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>& windows, double fromSeconds,
                           double toSeconds, int minRun) {
-    const double windowSeconds = double(levelWindowFrames) / levelSampleRate;
+    const double windowSeconds = double(levelWindowFrames) / demoSampleRate;
     size_t from = size_t(std::ceil(fromSeconds / windowSeconds));
     size_t to = std::min(windows.size(), size_t(toSeconds / windowSeconds));
     BandCoverage c;
@@ -140,7 +140,7 @@ BandCoverage bandCoverage(const DecodedAudio& audio, const std::vector<uint32_t>
     }
     close();
     for (double t = fromSeconds; t < toSeconds; t += 1.0 / 60.0) {
-        int band = meterBand(levelSum(levelBefore(audio, size_t(std::llround(t * 44100.0)))));
+        int band = meterBand(levelSum(levelBefore(audio, size_t(std::llround(t * demoSampleRate)))));
         if (band >= 0) ++c.frames60[band];
     }
     return c;

@@ -31,7 +31,7 @@ constexpr int meterBandWidth = 35;
 struct DecodedAudio {
     std::vector<int16_t> samples;  // interleaved left/right, 44 100 Hz
     size_t frames() const { return samples.size() / 2; }
-    double seconds() const { return double(frames()) / 44100.0; }
+    double seconds() const { return double(frames()) / demoSampleRate; }
 };
 
 // Decodes `path` to 44 100 Hz 16-bit stereo with the player's own decoder (gapless; other rates

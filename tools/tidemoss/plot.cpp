@@ -2,15 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <png.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/fonts.h"
+#include "platform/png_file.h"
 #include "sound/level.h"
 #include "tools/tidemoss/levels.h"
 
@@ -64,39 +63,12 @@ void dashedHorizontal(Image& image, int x0, int x1, int y, Rgb c, float alpha = 
         if ((x / 4) % 2 == 0) blend(image, x, y, c, alpha);
 }
 
-// FreeType face and library, released together.
-struct Font {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    Font() = default;
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
-    ~Font() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
-bool openFont(Font& font, const std::string& path) {
-    if (path.empty() || FT_Init_FreeType(&font.library) != 0) return false;
-    return FT_New_Face(font.library, path.c_str(), 0, &font.face) == 0;
-}
-
 enum class Align { left, centre, right };
 
-int textWidth(Font& font, const std::string& text, int pixels) {
-    if (!font.face) return 0;
-    FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
-    int width = 0;
-    for (unsigned char ch : text)
-        if (FT_Load_Char(font.face, ch, FT_LOAD_DEFAULT) == 0) width += int(font.face->glyph->advance.x >> 6);
-    return width;
-}
-
-void drawText(Image& image, Font& font, const std::string& text, int x, int baseline, int pixels, Rgb colour,
+void drawText(Image& image, FontFace& font, const std::string& text, int x, int baseline, int pixels, Rgb colour,
               Align align = Align::left) {
     if (!font.face) return;
-    int width = textWidth(font, text, pixels);
+    int width = fontTextWidth(font, text, pixels);
     if (align == Align::centre) x -= width / 2;
     if (align == Align::right) x -= width;
     FT_Set_Pixel_Sizes(font.face, 0, FT_UInt(pixels));
@@ -121,19 +93,7 @@ std::string clockText(double seconds) {
 
 }  // namespace
 
-std::string findPlotFont() {
-    static const char* const candidates[] = {
-        "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-        "/usr/share/fonts/TTF/DejaVuSans.ttf",
-        "/usr/share/fonts/dejavu/DejaVuSans.ttf",
-        "/usr/local/share/fonts/DejaVuSans.ttf",
-    };
-    for (const char* path : candidates) {
-        struct stat info;
-        if (stat(path, &info) == 0 && S_ISREG(info.st_mode)) return path;
-    }
-    return "";
-}
+std::string findPlotFont() { return findDejaVuFont("DejaVuSans.ttf"); }
 
 namespace {
 
@@ -219,7 +179,7 @@ void drawSumPanel(Image& image, const PlotLayout& p, const std::vector<uint32_t>
 }
 
 // Frames, part changes and their numbers.
-void drawFrames(Image& image, const PlotLayout& p, Font& font) {
+void drawFrames(Image& image, const PlotLayout& p, FontFace& font) {
     for (int y : {p.channelTop, p.channelTop + p.channelHeight, p.sumTop, p.sumBottom})
         fill(image, p.left, y, p.right, y + 1, ink);
     for (int x : {p.left, p.right}) {
@@ -238,7 +198,7 @@ void drawFrames(Image& image, const PlotLayout& p, Font& font) {
     }
 }
 
-void drawLabels(Image& image, const PlotLayout& p, Font& font, const std::string& title) {
+void drawLabels(Image& image, const PlotLayout& p, FontFace& font, const std::string& title) {
     drawText(image, font, title, p.left, 28, 17, ink);
     drawText(image, font, "left", p.left - 8, p.channelTop + 40, 12, leftDark, Align::right);
     drawText(image, font, "right", p.left - 8, p.channelTop + p.channelHeight - 30, 12, rightDark, Align::right);
@@ -262,17 +222,10 @@ void drawLabels(Image& image, const PlotLayout& p, Font& font, const std::string
 }
 
 std::string writeImage(const Image& image, int width, int height, const std::string& path) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(width);
-    png.height = png_uint_32(height);
-    png.format = PNG_FORMAT_RGB;
-    if (!png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), width * 3, nullptr)) {
-        std::string why = png.message;
-        png_image_free(&png);
-        return "cannot write " + path + ": " + why;
-    }
+    // qlevels hands a temporary of the output helper, which it renames over the plot's name.
+    std::string error;
+    if (!writePngFile(path, PngPixels{width, height, 3, image.rgb.data()}, PngWrite::directly, false, error))
+        return "cannot write " + error;
     return "";
 }
 
@@ -282,10 +235,10 @@ std::string writeLevelPlot(const std::vector<uint32_t>& windows, const std::stri
                            const std::string& path) {
     if (windows.empty()) return "nothing to plot";
     PlotLayout layout;
-    layout.seconds = double(windows.size()) * double(levelWindowFrames) / levelSampleRate;
+    layout.seconds = double(windows.size()) * double(levelWindowFrames) / demoSampleRate;
     Image image = makeImage(layout.width, layout.height, paper);
-    Font font;
-    bool haveFont = openFont(font, fontPath);
+    FontFace font;
+    bool haveFont = openFontFace(font, fontPath);
     drawGuides(image, layout);
     drawChannelPanel(image, layout, windows);
     drawSumPanel(image, layout, windows);

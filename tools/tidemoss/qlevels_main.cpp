@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     removeOutputsOnTermination();
     OutputFile plotFile;
     std::string error;
-    if (plot && !beginOutput(plotFile, plot, &error)) {
+    if (plot && !beginOutput(plotFile, plot, error)) {
         std::fprintf(stderr, "qlevels: %s\n", error.c_str());
         return 1;
     }
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     std::vector<uint32_t> windows = windowLevels(audio);
     const double windowSeconds = 0.02;
-    std::printf("%s: %.3f s (%zu frames at 44100 Hz, gapless)\n", input.c_str(), audio.seconds(), audio.frames());
+    std::printf("%s: %.3f s (%zu frames at %d Hz, gapless)\n", input.c_str(), audio.seconds(), audio.frames(), demoSampleRate);
 
     std::printf("\nlevel sum per part, 20 ms windows (0..256):\n  part    from      to   min   10%%  median   90%%   max\n");
     for (int part = 1; part <= demoParts + 1; ++part) {
@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     if (every > 0) {
         std::printf("\nlevel sum every %.3g s (peak of the 20 ms before):\n", every);
         for (double t = every; t < audio.seconds(); t += every)
-            std::printf("  %8.3f  %3d\n", t, levelSum(levelBefore(audio, size_t(t * 44100.0))));
+            std::printf("  %8.3f  %3d\n", t, levelSum(levelBefore(audio, size_t(t * demoSampleRate))));
     }
 
     if (plot) {
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
                 error.replace(at, plotFile.temporary.size(), plot);
             abandonOutput(plotFile);
         } else {
-            commitOutput(plotFile, &error);
+            commitOutput(plotFile, error);
         }
         if (!error.empty()) {
             std::fprintf(stderr, "qlevels: %s\n", error.c_str());
