@@ -60,14 +60,14 @@ int qualityOf(const VideoSettings& encoder, bool vp9) {
 // output kept in `errors` (or dropped when empty); -1 with the reason when it does not start.
 pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input,
                   const std::string& errors, std::string& error) {
-    ChildSpec spec;
-    spec.argv = arguments;
-    spec.argv.insert(spec.argv.begin(), encoder.ffmpeg);
-    spec.descriptors = {{0, input}, {1, -1}, {2, -1, errors}};
+    ChildSpec launch;
+    launch.argv = arguments;
+    launch.argv.insert(launch.argv.begin(), encoder.ffmpeg);
+    launch.descriptors = {{0, input}, {1, -1}, {2, -1, errors}};
     // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
     // The demo ignores SIGPIPE; the child starts with every signal at its default.
-    spec.ownProcessGroup = true;
-    return spawnChild(spec, error);
+    launch.ownProcessGroup = true;
+    return spawnChild(launch, error);
 }
 
 std::string readText(const std::string& path) {
@@ -195,11 +195,11 @@ void dropPipe(PipeWriter& writer) {
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
-    ChildSpec spec;
-    spec.argv = arguments;
-    spec.descriptors = {{0, -1}, {1, out[1]}, {2, -1}};
+    ChildSpec launch;
+    launch.argv = arguments;
+    launch.descriptors = {{0, -1}, {1, out[1]}, {2, -1}};
     std::string error;
-    pid_t pid = spawnChild(spec, error);
+    pid_t pid = spawnChild(launch, error);
     close(out[1]);
     if (pid < 0) {
         close(out[0]);

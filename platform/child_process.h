@@ -29,7 +29,7 @@ struct ChildSpec {
 };
 
 // The child's pid, or -1 with the reason in `error` (naming the program) when it could not start.
-pid_t spawnChild(const ChildSpec& spec, std::string& error);
+pid_t spawnChild(const ChildSpec& launch, std::string& error);
 
 // Waits for the child to end, across signals; its wait status.
 int waitChild(pid_t pid);

@@ -54,27 +54,27 @@ void startProcess(ChildProcess& child, const std::vector<std::string>& argv, con
     child.outPath = stem + ".out";
     child.errPath = stem + ".err";
 
-    ChildSpec spec;
-    spec.argv = argv;
-    spec.searchPath = true;
-    spec.workDir = workDir;
-    spec.replaceEnvironment = true;
+    ChildSpec launch;
+    launch.argv = argv;
+    launch.searchPath = true;
+    launch.workDir = workDir;
+    launch.replaceEnvironment = true;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
         bool changed = false;
         for (const EnvChange& change : env)
             if (variable.compare(0, change.name.size() + 1, change.name + "=") == 0) changed = true;
-        if (!changed) spec.environment.push_back(variable);
+        if (!changed) launch.environment.push_back(variable);
     }
     for (const EnvChange& change : env)
-        if (change.set) spec.environment.push_back(change.name + "=" + change.value);
+        if (change.set) launch.environment.push_back(change.name + "=" + change.value);
 
     int out = open(child.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     int err = open(child.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0 || err < 0) throw std::runtime_error("cannot open the output files of a child");
-    spec.descriptors = {{0, -1}, {1, out}, {2, err}};
+    launch.descriptors = {{0, -1}, {1, out}, {2, err}};
     std::string error;
-    pid_t pid = spawnChild(spec, error);
+    pid_t pid = spawnChild(launch, error);
     close(out);
     close(err);
     child.ended = false;

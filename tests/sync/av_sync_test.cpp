@@ -77,11 +77,11 @@ struct SoundServer {
 };
 
 pa_sample_spec stereo() {
-    pa_sample_spec spec;
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = rate;
-    spec.channels = 2;
-    return spec;
+    pa_sample_spec sampleFormat;
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = rate;
+    sampleFormat.channels = 2;
+    return sampleFormat;
 }
 
 // Records the sink's monitor: every frame, and for each 10 ms read the time it returned and the
@@ -98,13 +98,13 @@ struct Recorder {
 
     void start(const std::string& server) {
         thread = std::thread([this, server] {
-            pa_sample_spec spec = stereo();
+            pa_sample_spec sampleFormat = stereo();
             pa_buffer_attr attr = {};
             attr.maxlength = uint32_t(-1);
             attr.fragsize = chunk * 4;
             int code = 0;
             pa_simple* stream = pa_simple_new(server.c_str(), "av-probe", PA_STREAM_RECORD, "probe.monitor", "record",
-                                              &spec, nullptr, &attr, &code);
+                                              &sampleFormat, nullptr, &attr, &code);
             if (!stream) {
                 error = "cannot record the monitor";
                 return;
@@ -166,7 +166,7 @@ public:  // measureAvOffset below uses the servers and the calibration
     double calibrateRecorderUs() {
         Recorder recorder;
         recorder.start(server.address());
-        pa_sample_spec spec = stereo();
+        pa_sample_spec sampleFormat = stereo();
         pa_buffer_attr attr = {};
         attr.maxlength = uint32_t(-1);
         attr.tlength = chunk * 4 * 4;
@@ -174,7 +174,7 @@ public:  // measureAvOffset below uses the servers and the calibration
         attr.minreq = uint32_t(-1);
         int code = 0;
         pa_simple* stream = pa_simple_new(server.address().c_str(), "av-reference", PA_STREAM_PLAYBACK, "probe",
-                                          "reference", &spec, nullptr, &attr, &code);
+                                          "reference", &sampleFormat, nullptr, &attr, &code);
         EXPECT_NE(stream, nullptr);
         if (!stream) return NAN;
         std::vector<int16_t> silence(2 * chunk, 0), click(2 * chunk, 20000);
