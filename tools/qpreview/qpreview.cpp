@@ -16,6 +16,7 @@
 #include "demo/demo.h"
 #include "music/music.h"
 #include "options/frame_rate.h"
+#include "options/values.h"
 #include "platform/output_file.h"
 #include "platform/png_file.h"
 #include "runtime/offscreen_run.h"
@@ -74,12 +75,6 @@ std::string outputName(const std::string& base, double seconds, bool several) {
     size_t slash = base.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return base + suffix + ".png";
     return base.substr(0, dot) + suffix + base.substr(dot);
-}
-
-bool parseNumber(const char* text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text, &end);
-    return end != text && *end == '\0';
 }
 
 // The frame shown at a time is the one that starts at or before it and is followed by none that does:
@@ -144,10 +139,12 @@ int run(int argc, char** argv) {
     }
     std::vector<double> times;
     for (size_t i = 1; i < positional.size(); ++i) {
+        // The demo's one number grammar: a plain decimal, so "nan", "inf" and "1e3" are refused.
         double seconds = 0.0;
-        if (!parseNumber(positional[i].c_str(), seconds) || seconds < 0.0 || seconds > lastMoment) {
-            std::fprintf(stderr, "qpreview: \"%s\" is not a demo time from 0 to %.1f seconds\n",
-                         positional[i].c_str(), lastMoment);
+        ArgumentScan time;
+        if (!readNumber(time, "time", positional[i].c_str(), NumberRange{0.0, lastMoment, "a demo time in seconds"},
+                        seconds)) {
+            std::fprintf(stderr, "qpreview: %s\n", time.error.c_str());
             return 2;
         }
         times.push_back(seconds);
