@@ -537,18 +537,20 @@ ContentScene machineScene() {
         // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
         // black, and the rust is left as a rim around it.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 1000}, {-280, -280}};
+        Profile p{{0, 900}, {-280, -280}};
         addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
         rotateVerticesX(m, 0, pi / 2);
     }
     // the still frame last: the picture takes its grey-blue
     std::swap(s.meshes[5], s.meshes[6]);
-    // built at a comfortable size, then grown so that the whole machine fits the view from
-    // 1 000 units away, over the picture's upper right
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.05f, 1.05f, 1.05f});
+    // built at a comfortable size, then shrunk so that the whole machine and its disc stay inside
+    // the frame as the eye closes in (the last frames are the largest), over the picture's upper
+    // right and clear of its word; the parts turn and scale about the origin, so the machine stays
+    // on the z axis and the target, not the machine, sets where it stands in the frame
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {0.9f, 0.9f, 0.9f});
     addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
     addLight(s, "side", 1220, -300, 400, 255, 170, 100);
-    addCamera(s, "camera", {1220, 150, 900}, {-230, -200, 0});
+    addCamera(s, "camera", {1220, 150, 900}, {-90, -275, 0});
     return s;
 }
 
