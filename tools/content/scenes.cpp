@@ -779,8 +779,14 @@ ContentScene cityScene() {
 // ---- 6d.3ds: part 9 ----------------------------------------------------------------------------
 // Mesh 3 is the plasma body, field 0 to 1.275 times the template mesh 4 (a bigger sphere than part
 // 2's, for the smaller factor). The eye roams 120, 90 and 50 about the origin with the first light
-// on it and looks at the body ahead. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5
-// are outlined too. Scaling about the origin, next to the eye, keeps the outlines on their bodies.
+// on it. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5 are outlined too. Scaling
+// about the origin, next to the eye, keeps the outlines on their bodies.
+//
+// The word lies low in the frame, so the picture is split at a horizon: the camera looks 130 below
+// the body, which therefore rides about 70 pixels above the centre whichever way the eye roams, its
+// spikes short of the word; the sunburst rises only above the body's horizon, like a sun coming up,
+// and the ring lies flat as a halo above the body's middle (its near side, close to the eye, would
+// otherwise sweep down over the word), so below the horizon the word has the black disc to itself.
 ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
@@ -788,10 +794,10 @@ ContentScene plasmaScene() {
                    material("BLACK WIRE", 45, 135, 95), matte("VOID", 12, 9, 9)};
     const Point centre{0, 0, -300};
     {
-        // a sunburst of slats behind the body, facing the viewer
+        // a half sunburst of slats behind the body, facing the viewer, above its horizon
         ContentMesh& backdrop = addMesh(s, "backdrop", "GREEN FLAT");
         const int slats = 20;
-        for (int k = 0; k < slats; ++k) {
+        for (int k = 1; k < slats / 2; ++k) {
             float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
             float r0 = 330, r1 = 900;
             auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
@@ -800,7 +806,7 @@ ContentScene plasmaScene() {
     }
     {
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, centre, 300, 10, 40, 4, 2, false);
+        addTorus(ring, centre + Point{0, 70, 0}, 190, 8, 40, 4, 1, false);
     }
     {
         // a black disc behind the sunburst, so the slats glow on black and the body stands clear
@@ -810,14 +816,14 @@ ContentScene plasmaScene() {
         translateVertices(disc, 0, {0, 0, -800});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, centre, 180, 20, 28, true);
+    addSphere(body, centre, 125, 20, 28, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 180, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 125, 20, 28, true);
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
             float a = 2 * pi * float(k) / 12;
-            addPolyhedron(beads, centre + Point{300 * std::cos(a), 300 * std::sin(a), 0}, 18, 3);
+            addPolyhedron(beads, centre + Point{190 * std::cos(a), 70, 190 * std::sin(a)}, 14, 3);
         }
     }
     // the first pass places lights in eye space: this one lies beyond the body, for the sides of
@@ -825,7 +831,7 @@ ContentScene plasmaScene() {
     addLight(s, "eye", 0, 0, 0, 255, 255, 255);
     addLight(s, "beyond", 100, 150, -700, 255, 110, 50);
     addLight(s, "fill", -200, 200, 100, 200, 150, 110);
-    addCamera(s, "camera", {0, 0, 0}, centre);
+    addCamera(s, "camera", {0, 0, 0}, centre + Point{0, -130, 0});
     return s;
 }
 
