@@ -165,9 +165,13 @@ ContentScene stilScene() {
     s.entry = "stil.3ds";
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, {0, 0, 0}, 40, 26, 36, true);
+    // A sphere pressed to a wide oval: the field stretches every vertex along its own ray, so the
+    // lobes reach out sideways, above the credits, rather than down into them.
+    addSphere(body, {0, 0, 0}, 34, 26, 36, true);
+    scaleVertices(body, 0, {1.3f, 0.6f, 1.0f});
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 40, 26, 36, true);
+    addSphere(shape, {0, 0, 0}, 34, 26, 36, true);
+    scaleVertices(shape, 0, {1.3f, 0.6f, 1.0f});
     {
         // A dark red disc behind the body, framed by the rust: the body hangs in front of a dark
         // sun (the body's blend adds a share of what lies behind it), and the credits below it
@@ -183,13 +187,22 @@ ContentScene stilScene() {
         ContentMesh& rim = addMesh(s, "rim", "EMBER");
         addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
     }
-    // With depth testing off, the inner sides of far lobes show through; their normals point away
-    // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
-    // position), so a light behind the body lights those sides in red instead of leaving them black.
-    addLight(s, "eye", 0, 30, 250, 255, 245, 235);
-    addLight(s, "behind", 0, 60, -300, 255, 50, 30);
-    // the body above the middle, so the credits below it lie over the black wall
-    addCamera(s, "camera", {0, -30, 250}, {0, -95, 0});
+    // The body pass places its lights under the model-view matrix the shell pass left: that of the
+    // last mesh drawn, the rim, whose centre (0, 55, -515) it adds. So each light is written as where
+    // it should shine from less that centre. With depth testing off, the inner sides of far lobes
+    // show through, their normals away from the eye: a light far behind lights those sides in red.
+    // The key light sits just above the camera, and two fills left and right light the lobes that
+    // turn aside, so the body is bright on its dark disc.
+    const Point rimCentre{0, 55, -515};
+    auto lightAt = [&](const char* name, Point p, uint8_t r, uint8_t g, uint8_t b) {
+        addLight(s, name, p.x - rimCentre.x, p.y - rimCentre.y, p.z - rimCentre.z, r, g, b);
+    };
+    lightAt("key", {0, 30, 250}, 255, 245, 235);
+    lightAt("behind", {0, 60, -815}, 255, 50, 30);
+    lightAt("left", {-260, 180, 160}, 255, 225, 190);
+    lightAt("right", {240, -140, 180}, 230, 170, 120);
+    // the body high in the frame, so the credits in the middle lie over the black wall below it
+    addCamera(s, "camera", {0, -30, 250}, {0, -150, 0});
     return s;
 }
 
