@@ -188,19 +188,15 @@ ContentScene stilScene() {
         addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
     }
     // The body pass places its lights under the model-view matrix the shell pass left: that of the
-    // last mesh drawn, the rim, whose centre (0, 55, -515) it adds. So each light is written as where
-    // it should shine from less that centre. With depth testing off, the inner sides of far lobes
-    // show through, their normals away from the eye: a light far behind lights those sides in red.
-    // The key light sits just above the camera, and two fills left and right light the lobes that
-    // turn aside, so the body is bright on its dark disc.
+    // last mesh drawn, the rim, whose centre (0, 55, -515) it adds. The part puts the first light at
+    // the eye, which that offset moves behind the body: with depth testing off the inner sides of
+    // far lobes show through, their normals away from the eye, and this light tints them red. The
+    // second light is written as where it should shine from less the rim's centre: a key above the
+    // camera, in front of the body. Two lights only: lights stay switched on after their part, and
+    // later scenes with fewer lights would inherit a third and fourth.
     const Point rimCentre{0, 55, -515};
-    auto lightAt = [&](const char* name, Point p, uint8_t r, uint8_t g, uint8_t b) {
-        addLight(s, name, p.x - rimCentre.x, p.y - rimCentre.y, p.z - rimCentre.z, r, g, b);
-    };
-    lightAt("key", {0, 30, 250}, 255, 245, 235);
-    lightAt("behind", {0, 60, -815}, 255, 50, 30);
-    lightAt("left", {-260, 180, 160}, 255, 225, 190);
-    lightAt("right", {240, -140, 180}, 230, 170, 120);
+    addLight(s, "behind", 0, 30, 250, 255, 70, 40);
+    addLight(s, "key", -60 - rimCentre.x, 90 - rimCentre.y, 250 - rimCentre.z, 255, 245, 235);
     // the body high in the frame, so the credits in the middle lie over the black wall below it
     addCamera(s, "camera", {0, -30, 250}, {0, -150, 0});
     return s;
