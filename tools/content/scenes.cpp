@@ -165,9 +165,13 @@ ContentScene stilScene() {
     s.entry = "stil.3ds";
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, {0, 0, 0}, 40, 26, 36, true);
+    // A sphere pressed to a wide oval: the field stretches every vertex along its own ray, so the
+    // lobes reach out sideways, above the credits, rather than down into them.
+    addSphere(body, {0, 0, 0}, 34, 26, 36, true);
+    scaleVertices(body, 0, {1.3f, 0.6f, 1.0f});
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 40, 26, 36, true);
+    addSphere(shape, {0, 0, 0}, 34, 26, 36, true);
+    scaleVertices(shape, 0, {1.3f, 0.6f, 1.0f});
     {
         // A dark red disc behind the body, framed by the rust: the body hangs in front of a dark
         // sun (the body's blend adds a share of what lies behind it), and the credits below it
@@ -183,13 +187,18 @@ ContentScene stilScene() {
         ContentMesh& rim = addMesh(s, "rim", "EMBER");
         addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
     }
-    // With depth testing off, the inner sides of far lobes show through; their normals point away
-    // from the eye. The body pass places lights in the shell's space (about 1.2 times the file
-    // position), so a light behind the body lights those sides in red instead of leaving them black.
-    addLight(s, "eye", 0, 30, 250, 255, 245, 235);
-    addLight(s, "behind", 0, 60, -300, 255, 50, 30);
-    // the body above the middle, so the credits below it lie over the black wall
-    addCamera(s, "camera", {0, -30, 250}, {0, -95, 0});
+    // The body pass places its lights under the model-view matrix the shell pass left: that of the
+    // last mesh drawn, the rim, whose centre (0, 55, -515) it adds. The part puts the first light at
+    // the eye, which that offset moves behind the body: with depth testing off the inner sides of
+    // far lobes show through, their normals away from the eye, and this light tints them red. The
+    // second light is written as where it should shine from less the rim's centre: a key above the
+    // camera, in front of the body. Two lights only: lights stay switched on after their part, and
+    // later scenes with fewer lights would inherit a third and fourth.
+    const Point rimCentre{0, 55, -515};
+    addLight(s, "behind", 0, 30, 250, 255, 70, 40);
+    addLight(s, "key", -60 - rimCentre.x, 90 - rimCentre.y, 250 - rimCentre.z, 255, 245, 235);
+    // the body high in the frame, so the credits in the middle lie over the black wall below it
+    addCamera(s, "camera", {0, -30, 250}, {0, -150, 0});
     return s;
 }
 
@@ -537,18 +546,20 @@ ContentScene machineScene() {
         // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
         // black, and the rust is left as a rim around it.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 1000}, {-280, -280}};
+        Profile p{{0, 900}, {-280, -280}};
         addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
         rotateVerticesX(m, 0, pi / 2);
     }
     // the still frame last: the picture takes its grey-blue
     std::swap(s.meshes[5], s.meshes[6]);
-    // built at a comfortable size, then grown so that the whole machine fits the view from
-    // 1 000 units away, over the picture's upper right
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.05f, 1.05f, 1.05f});
+    // built at a comfortable size, then shrunk so that the whole machine and its disc stay inside
+    // the frame as the eye closes in (the last frames are the largest), over the picture's upper
+    // right and clear of its word; the parts turn and scale about the origin, so the machine stays
+    // on the z axis and the target, not the machine, sets where it stands in the frame
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {0.9f, 0.9f, 0.9f});
     addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
     addLight(s, "side", 1220, -300, 400, 255, 170, 100);
-    addCamera(s, "camera", {1220, 150, 900}, {-230, -200, 0});
+    addCamera(s, "camera", {1220, 150, 900}, {-90, -275, 0});
     return s;
 }
 
@@ -777,8 +788,14 @@ ContentScene cityScene() {
 // ---- 6d.3ds: part 9 ----------------------------------------------------------------------------
 // Mesh 3 is the plasma body, field 0 to 1.275 times the template mesh 4 (a bigger sphere than part
 // 2's, for the smaller factor). The eye roams 120, 90 and 50 about the origin with the first light
-// on it and looks at the body ahead. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5
-// are outlined too. Scaling about the origin, next to the eye, keeps the outlines on their bodies.
+// on it. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5 are outlined too. Scaling
+// about the origin, next to the eye, keeps the outlines on their bodies.
+//
+// The word lies low in the frame, so the picture is split at a horizon: the camera looks 130 below
+// the body, which therefore rides about 70 pixels above the centre whichever way the eye roams, its
+// spikes short of the word; the sunburst rises only above the body's horizon, like a sun coming up,
+// and the ring lies flat as a halo above the body's middle (its near side, close to the eye, would
+// otherwise sweep down over the word), so below the horizon the word has the black disc to itself.
 ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
@@ -786,10 +803,10 @@ ContentScene plasmaScene() {
                    material("BLACK WIRE", 45, 135, 95), matte("VOID", 12, 9, 9)};
     const Point centre{0, 0, -300};
     {
-        // a sunburst of slats behind the body, facing the viewer
+        // a half sunburst of slats behind the body, facing the viewer, above its horizon
         ContentMesh& backdrop = addMesh(s, "backdrop", "GREEN FLAT");
         const int slats = 20;
-        for (int k = 0; k < slats; ++k) {
+        for (int k = 1; k < slats / 2; ++k) {
             float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
             float r0 = 330, r1 = 900;
             auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
@@ -798,7 +815,7 @@ ContentScene plasmaScene() {
     }
     {
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, centre, 300, 10, 40, 4, 2, false);
+        addTorus(ring, centre + Point{0, 70, 0}, 190, 8, 40, 4, 1, false);
     }
     {
         // a black disc behind the sunburst, so the slats glow on black and the body stands clear
@@ -808,14 +825,14 @@ ContentScene plasmaScene() {
         translateVertices(disc, 0, {0, 0, -800});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, centre, 180, 20, 28, true);
+    addSphere(body, centre, 125, 20, 28, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 180, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 125, 20, 28, true);
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
             float a = 2 * pi * float(k) / 12;
-            addPolyhedron(beads, centre + Point{300 * std::cos(a), 300 * std::sin(a), 0}, 18, 3);
+            addPolyhedron(beads, centre + Point{190 * std::cos(a), 70, 190 * std::sin(a)}, 14, 3);
         }
     }
     // the first pass places lights in eye space: this one lies beyond the body, for the sides of
@@ -823,7 +840,7 @@ ContentScene plasmaScene() {
     addLight(s, "eye", 0, 0, 0, 255, 255, 255);
     addLight(s, "beyond", 100, 150, -700, 255, 110, 50);
     addLight(s, "fill", -200, 200, 100, 200, 150, 110);
-    addCamera(s, "camera", {0, 0, 0}, centre);
+    addCamera(s, "camera", {0, 0, 0}, centre + Point{0, -130, 0});
     return s;
 }
 
@@ -961,13 +978,22 @@ ContentScene tunnelScene() {
 // ---- 9d.3ds: part 13 ---------------------------------------------------------------------------
 // The last orbit: the eye on the ellipse of part 10 while it rises and sinks by 300, in dense fog,
 // looking at the origin. A tall tower on the y axis reaches from below the lowest to above the
-// highest eye, so something lies within the fog's reach at every height. Materials are the file's:
-// a smooth-shaded core, flat spiral steps, bright wire rings; the rings, drawn last, tint the
-// picture white.
+// highest eye, so something lies within the fog's reach at every height. The tower is dark (a
+// matte core and steps), because the word lies over the screen's centre, where the tower always
+// stands. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
+// drawn last, tint the picture white.
+//
+// The ending: the eye's last descent (from 223.5 s to 226.2 s it sinks below 210 and reaches 300
+// below) carries it under a canopy of bright rays at height -210, lit only on its underside, so it
+// shows only from below and builds to the last picture: a sunburst overhead. The rays fill only the
+// sector over the eye's last positions (the +x side): the same depth at 205 s, on the -x side,
+// passes under open fog, and from that side the sector lies beyond the fog's reach. The canopy
+// leaves a hole of radius 95 about the tower, so the word's band (the sight lines towards the
+// axis) looks through it at the dark core and the fog, not at the rays.
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    s.materials = {material("CORE", 150, 90, 70, 2), matte("STEPS", 26, 16, 14),
+    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), matte("SUN", 255, 232, 176),
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -987,6 +1013,21 @@ ContentScene towerScene() {
             size_t first = steps.positions.size();
             addBox(steps, {60, y, -16}, {124, y + 10, 16});
             rotateVerticesY(steps, first, a);
+        }
+    }
+    {
+        // rays from radius 130 to 270 over world angles -85 to +20 degrees (the final eye sits at
+        // -14 to -48, radius 141 to 165), each a tapering quad with a fog-coloured gap beside it
+        ContentMesh& sun = addMesh(s, "sun", "SUN");
+        const float y = -210, inner = 130, outer = 270;
+        for (int i = 0; i < 11; ++i) {
+            float a = (-85.0f + 105.0f * (float(i) + 0.5f) / 11.0f) * pi / 180;
+            float w0 = 0.03f, w1 = 0.06f;  // half-widths in radians at the inner and outer ends
+            Point p0{inner * std::cos(a - w0), y, inner * std::sin(a - w0)};
+            Point p1{outer * std::cos(a - w1), y, outer * std::sin(a - w1)};
+            Point p2{outer * std::cos(a + w1), y, outer * std::sin(a + w1)};
+            Point p3{inner * std::cos(a + w0), y, inner * std::sin(a + w0)};
+            addFacingQuad(sun, p0, p1, p2, p3, {0, -1, 0});
         }
     }
     {
