@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 
 #include "music/music.h"
-#include "parts/parts.h"
+#include "parts/numbered_parts.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
@@ -48,7 +48,7 @@ void paintedDraw(int part) {
 
 }  // namespace
 
-extern const PartTable paintedPartTable;
+const PartTable paintedPartTable = numberedPartTable<paintedLoad, paintedDraw>([] {});
 
 void resetPaintedParts() {
     installParts(paintedPartTable);
@@ -56,65 +56,3 @@ void resetPaintedParts() {
     paintedLoads.clear();
     beforePaintedFrame = nullptr;
 }
-
-namespace painted {
-
-void loadPart1() {
-    startFrameRate();
-    paintedLoad(1);
-}
-
-void drawPart1() {
-    if (stepIndex == 0) {
-        loadPart1();
-        stepIndex = 1;
-    }
-    paintedDraw(1);
-}
-
-void loadPart2() { paintedLoad(2); }
-void drawPart2() { paintedDraw(2); }
-void loadPart3() { paintedLoad(3); }
-void drawPart3() { paintedDraw(3); }
-void loadPart4() { paintedLoad(4); }
-void drawPart4() { paintedDraw(4); }
-void loadPart5() { paintedLoad(5); }
-void drawPart5() { paintedDraw(5); }
-void loadPart6() { paintedLoad(6); }
-void drawPart6() { paintedDraw(6); }
-void loadPart7() { paintedLoad(7); }
-void drawPart7() { paintedDraw(7); }
-void loadPart8() { paintedLoad(8); }
-void drawPart8() { paintedDraw(8); }
-void loadPart9() { paintedLoad(9); }
-void drawPart9() { paintedDraw(9); }
-void loadPart10() { paintedLoad(10); }
-void drawPart10() { paintedDraw(10); }
-void loadPart11() { paintedLoad(11); }
-void drawPart11() { paintedDraw(11); }
-void loadPart12() { paintedLoad(12); }
-void drawPart12() { paintedDraw(12); }
-void loadPart13() { paintedLoad(13); }
-void drawPart13() { paintedDraw(13); }
-
-}  // namespace painted
-
-
-const PartTable paintedPartTable = {
-    {
-        {painted::loadPart1, painted::drawPart1},
-        {painted::loadPart2, painted::drawPart2},
-        {painted::loadPart3, painted::drawPart3},
-        {painted::loadPart4, painted::drawPart4},
-        {painted::loadPart5, painted::drawPart5},
-        {painted::loadPart6, painted::drawPart6},
-        {painted::loadPart7, painted::drawPart7},
-        {painted::loadPart8, painted::drawPart8},
-        {painted::loadPart9, painted::drawPart9},
-        {painted::loadPart10, painted::drawPart10},
-        {painted::loadPart11, painted::drawPart11},
-        {painted::loadPart12, painted::drawPart12},
-        {painted::loadPart13, painted::drawPart13},
-    },
-    [] {},
-};

@@ -11,7 +11,7 @@
 
 #include "demo/demo.h"
 #include "music/music.h"
-#include "parts/parts.h"
+#include "parts/numbered_parts.h"
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 #include "tests/support/fatal.h"
@@ -239,63 +239,4 @@ TEST_F(Timeline, KeyRPrintsTheDemoTimeAndChangesNothing) {
 
 }  // namespace
 
-// The thirteen parts for this test program.
-namespace fake {
-
-void loadPart1() {
-    startFrameRate();
-    fakeLoad(1);
-}
-void drawPart1() {
-    if (stepIndex == 0) {
-        loadPart1();
-        stepIndex = 1;
-    }
-    fakeDraw(1);
-}
-void loadPart2() { fakeLoad(2); }
-void drawPart2() { fakeDraw(2); }
-void loadPart3() { fakeLoad(3); }
-void drawPart3() { fakeDraw(3); }
-void loadPart4() { fakeLoad(4); }
-void drawPart4() { fakeDraw(4); }
-void loadPart5() { fakeLoad(5); }
-void drawPart5() { fakeDraw(5); }
-void loadPart6() { fakeLoad(6); }
-void drawPart6() { fakeDraw(6); }
-void loadPart7() { fakeLoad(7); }
-void drawPart7() { fakeDraw(7); }
-void loadPart8() { fakeLoad(8); }
-void drawPart8() { fakeDraw(8); }
-void loadPart9() { fakeLoad(9); }
-void drawPart9() { fakeDraw(9); }
-void loadPart10() { fakeLoad(10); }
-void drawPart10() { fakeDraw(10); }
-void loadPart11() { fakeLoad(11); }
-void drawPart11() { fakeDraw(11); }
-void loadPart12() { fakeLoad(12); }
-void drawPart12() { fakeDraw(12); }
-void loadPart13() { fakeLoad(13); }
-void drawPart13() { fakeDraw(13); }
-
-}  // namespace fake
-
-
-const PartTable fakePartTable = {
-    {
-        {fake::loadPart1, fake::drawPart1},
-        {fake::loadPart2, fake::drawPart2},
-        {fake::loadPart3, fake::drawPart3},
-        {fake::loadPart4, fake::drawPart4},
-        {fake::loadPart5, fake::drawPart5},
-        {fake::loadPart6, fake::drawPart6},
-        {fake::loadPart7, fake::drawPart7},
-        {fake::loadPart8, fake::drawPart8},
-        {fake::loadPart9, fake::drawPart9},
-        {fake::loadPart10, fake::drawPart10},
-        {fake::loadPart11, fake::drawPart11},
-        {fake::loadPart12, fake::drawPart12},
-        {fake::loadPart13, fake::drawPart13},
-    },
-    [] { plasmaFreed = true; },
-};
+const PartTable fakePartTable = numberedPartTable<fakeLoad, fakeDraw>([] { plasmaFreed = true; });
