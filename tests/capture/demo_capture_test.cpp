@@ -30,11 +30,9 @@ class DemoCapture : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const char* name : {"3d", "tidemoss.mp3"}) {
-            std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
-            ASSERT_TRUE(std::ifstream(built).good()) << built << " is not built";
-            if (std::string(name) != "3d" || withLibrary) {
-                ASSERT_EQ(symlink(built.c_str(), dir.file(name).c_str()), 0);
-            }
+            if (std::string(name) == "3d" && !withLibrary) continue;
+            std::string error;
+            ASSERT_TRUE(linkBuiltFile(dir, name, error)) << error;
         }
     }
 

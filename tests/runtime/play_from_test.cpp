@@ -41,9 +41,8 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
     if (!server.start()) GTEST_SKIP() << "no Xvfb to run a private X server";
     ScratchDir dir;
     for (const char* name : {"3d", "tidemoss.mp3"}) {
-        std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
-        ASSERT_TRUE(std::ifstream(built).good()) << built << " is not built";
-        ASSERT_EQ(symlink(built.c_str(), dir.file(name).c_str()), 0);
+        std::string error;
+        ASSERT_TRUE(linkBuiltFile(dir, name, error)) << error;
     }
     ChildProcess demo;
     auto started = std::chrono::steady_clock::now();

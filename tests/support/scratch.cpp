@@ -65,3 +65,16 @@ std::vector<SpecialKind> makeableSpecialKinds() {
         std::printf("[ note ] device nodes cannot be made here (not root); not checked\n");
     return kinds;
 }
+
+bool linkBuiltFile(const ScratchDir& dir, const std::string& name, std::string& error) {
+    std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
+    if (!std::ifstream(built).good()) {
+        error = built + " is not built";
+        return false;
+    }
+    if (symlink(built.c_str(), dir.file(name).c_str()) != 0) {
+        error = "cannot link " + built + " into " + dir.path;
+        return false;
+    }
+    return true;
+}

@@ -19,6 +19,11 @@ struct ScratchDir {
     std::string path;
 };
 
+// Links a file the build made ("3d", "tidemoss.mp3") into the folder under its own name, so a
+// program run there plays the real demo's data. False, with what is wrong, when the build has not
+// made it or the link fails.
+bool linkBuiltFile(const ScratchDir& dir, const std::string& name, std::string& error);
+
 // Makes the scratch folder the working directory for the object's lifetime, for code that opens
 // files by short relative names.
 struct EnterDir {

@@ -216,8 +216,8 @@ void measureAvOffset(AvSync& fixture, double& offset) {
 
     ScratchDir dir;
     for (const char* name : {"3d", "tidemoss.mp3"}) {
-        std::string built = std::string(QUARZEL_BUILD_DIR) + "/" + name;
-        ASSERT_EQ(symlink(built.c_str(), dir.file(name).c_str()), 0);
+        std::string error;
+        ASSERT_TRUE(linkBuiltFile(dir, name, error)) << error;
     }
     const char* other = getenv("QUARZEL_AV_PROBE");
     std::string probe = other ? other : builtProgram("quarzel_clock_probe");
