@@ -17,9 +17,9 @@
 
 namespace {
 
-// The frames before the span run every step of every part exactly, with the same GL calls, but are
-// neither rasterised at size nor written. In pieces of a few seconds of the demo, so that a Ctrl+C
-// is heard between them.
+// The frames before the span run every step of every part exactly, leaving GL as a full run does,
+// but send no geometry and are not written. In pieces of a few seconds of the demo, so that a
+// Ctrl+C is heard between them.
 void runUpToSpan(const CaptureSpan& span) {
     int64_t target = frameStartMs(span.options.rate, span.firstFrame);
     constexpr int64_t pieceMs = 2000;

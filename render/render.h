@@ -11,6 +11,14 @@
 // material) draws nothing and changes no state.
 void drawScene(Scene& scene);
 
+// Whether drawScene sends the faces and lines of its meshes (on, unless a run-up turns it off).
+// Frames nobody sees need every state change the renderer makes but none of its geometry, which is
+// nearly all of a frame's cost even when nothing is rasterised: with this off, each mesh sets up its
+// matrices, colours, render flags and mode as always and then, in place of its faces, sets only the
+// normal and texture coordinates its last corner would have left current. GL's state afterwards is
+// that of the full draw.
+extern bool renderSendsGeometry;
+
 // Seam correction of one face's three texture coordinates (u or v): when they span more than 0.8,
 // the values below 0.5 move up by the span's ceiling, so a face across a wrap-around mapping's
 // seam gets continuous coordinates that texture repetition maps correctly.

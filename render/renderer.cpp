@@ -7,6 +7,8 @@
 
 #include "library/texture.h"
 
+bool renderSendsGeometry = true;
+
 namespace {
 
 constexpr float byteScale = 0.003921569f;  // 1 / 255
@@ -65,7 +67,29 @@ void sendNormal(const Vertex& vertex) {
 
 void sendPosition(const Vertex& vertex) { glVertex3f(vertex.position.x, vertex.position.y, vertex.position.z); }
 
+// The seam-corrected texture coordinates of a face's three corners. Copies: a vertex shared with a
+// face that needs no correction keeps its value there.
+struct FaceCoords {
+    float u[3];
+    float v[3];
+};
+
+FaceCoords textureCoordsOf(const Face& face) {
+    FaceCoords coords{{face.vertexA->u, face.vertexB->u, face.vertexC->u},
+                      {face.vertexA->v, face.vertexB->v, face.vertexC->v}};
+    if (face.flags & faceWrapsU) correctSeam(coords.u);
+    if (face.flags & faceWrapsV) correctSeam(coords.v);
+    return coords;
+}
+
+// Without geometry (renderSendsGeometry off) a mesh's faces are replaced by what they leave behind:
+// the current normal and texture coordinates are those of the last face's last corner. Positions
+// change no state. The mesh has a face: drawScene skips those without.
 void drawPolygonsWithNormals(const Mesh& mesh) {
+    if (!renderSendsGeometry) {
+        sendNormal(*mesh.faces[mesh.faceCount - 1].vertexC);
+        return;
+    }
     for (int32_t i = 0; i < mesh.faceCount; ++i) {
         const Face& face = mesh.faces[i];
         glBegin(GL_POLYGON);
@@ -80,21 +104,24 @@ void drawPolygonsWithNormals(const Mesh& mesh) {
 }
 
 void drawTexturedPolygons(const Mesh& mesh) {
+    if (!renderSendsGeometry) {
+        const Face& last = mesh.faces[mesh.faceCount - 1];
+        FaceCoords coords = textureCoordsOf(last);
+        glTexCoord2f(coords.u[2], coords.v[2]);
+        sendNormal(*last.vertexC);
+        return;
+    }
     for (int32_t i = 0; i < mesh.faceCount; ++i) {
         const Face& face = mesh.faces[i];
-        // Corrected copies: a vertex shared with a face that needs no correction keeps its value there.
-        float u[3] = {face.vertexA->u, face.vertexB->u, face.vertexC->u};
-        float v[3] = {face.vertexA->v, face.vertexB->v, face.vertexC->v};
-        if (face.flags & faceWrapsU) correctSeam(u);
-        if (face.flags & faceWrapsV) correctSeam(v);
+        FaceCoords coords = textureCoordsOf(face);
         glBegin(GL_POLYGON);
-            glTexCoord2f(u[0], v[0]);
+            glTexCoord2f(coords.u[0], coords.v[0]);
             sendNormal(*face.vertexA);
             sendPosition(*face.vertexA);
-            glTexCoord2f(u[1], v[1]);
+            glTexCoord2f(coords.u[1], coords.v[1]);
             sendNormal(*face.vertexB);
             sendPosition(*face.vertexB);
-            glTexCoord2f(u[2], v[2]);
+            glTexCoord2f(coords.u[2], coords.v[2]);
             sendNormal(*face.vertexC);
             sendPosition(*face.vertexC);
         glEnd();
@@ -104,6 +131,7 @@ void drawTexturedPolygons(const Mesh& mesh) {
 // One GL_LINES pair for the whole mesh. No normal is sent, so a lit wire-frame (drawLitWire) is lit
 // with whatever normal is current.
 void drawEdgeLines(const Mesh& mesh) {
+    if (!renderSendsGeometry) return;  // lines send positions alone
     glBegin(GL_LINES);
         for (int32_t i = 0; i < mesh.faceCount; ++i) {
             const Face& face = mesh.faces[i];

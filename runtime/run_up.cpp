@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include "render/render.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/runtime.h"
 
@@ -19,6 +20,7 @@ void restoreView() {
     if (restored) return;
     restored = true;
     glDisable(GL_RASTERIZER_DISCARD);
+    renderSendsGeometry = true;
     glViewport(savedViewport[0], savedViewport[1], savedViewport[2], savedViewport[3]);
     glScissor(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     if (savedScissorTest)
@@ -50,6 +52,7 @@ void runUpTo(int64_t ms) {
     glEnable(GL_SCISSOR_TEST);
 
     glEnable(GL_RASTERIZER_DISCARD);
+    renderSendsGeometry = false;
     setQuietFrames(endFrame, restoreView);
     while (offscreenFramesShown() < endFrame && stepIndex < 26) timelineStep();
     // The demo may have ended (a fatal report or a short track are the run's own business).

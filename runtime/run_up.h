@@ -10,11 +10,12 @@
 
 // Runs the timeline on the virtual clock of a begun offscreen run or virtual clock until the
 // first frame that starts at or after `ms` is the next one to draw (or the demo has ended).
-// Every step of every part runs exactly as in a full run, with the same GL calls; only the
-// picture is not made: the run-up frames go to a 1 x 1 viewport with a 1 x 1 scissor (so that
-// the parts' clears cost nothing either), and the run's frame and audio hooks never see them.
-// The viewport, the scissor box and the scissor test are put back before the first frame after
-// the run-up is drawn. Load steps on the way take no time, as on any virtual clock.
+// Every step of every part runs exactly as in a full run, with the same state changes in GL; only
+// the picture is not made: the renderer sends no geometry (renderSendsGeometry, which leaves GL
+// as the full draw would), the rest goes to a 1 x 1 viewport with a 1 x 1 scissor and rasteriser
+// discard (so that the parts' clears and overlays cost nothing either), and the run's frame and
+// audio hooks never see these frames. The viewport, the scissor box and test, discard and geometry
+// are put back before the first frame after the run-up is drawn. Load steps on the way take no time, as on any virtual clock.
 // When the run-up's last step goes on to draw the first frame after it (a part's load follows
 // its predecessor's last frame in one step), that frame is drawn and presented as any other: the
 // run then stands one frame further on.

@@ -2,7 +2,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "scene/materials.h"
@@ -292,6 +294,77 @@ TEST_F(Renderer, TexturedModesGenerateOrCorrectTheirCoordinates) {
     GLint environment = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &environment);
     EXPECT_EQ(environment, GL_MODULATE);
+}
+
+// What a frame's GL state holds after a mesh: the current attributes its faces set, and what the
+// mesh set up around them.
+struct AfterMesh {
+    float normal[3], texCoords[4], colour[4], modelView[16];
+    GLint shadeModel, texture, environment;
+    GLint lighting, texturing, generating, blending, culling;  // not GLboolean: no padding to compare
+
+    bool operator==(const AfterMesh& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
+};
+
+AfterMesh afterMesh() {
+    AfterMesh state;
+    std::memset(&state, 0, sizeof state);
+    glGetFloatv(GL_CURRENT_NORMAL, state.normal);
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, state.texCoords);
+    glGetFloatv(GL_CURRENT_COLOR, state.colour);
+    glGetFloatv(GL_MODELVIEW_MATRIX, state.modelView);
+    state.shadeModel = integerState(GL_SHADE_MODEL);
+    state.texture = integerState(GL_TEXTURE_BINDING_2D);
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &state.environment);
+    state.lighting = glIsEnabled(GL_LIGHTING);
+    state.texturing = glIsEnabled(GL_TEXTURE_2D);
+    state.generating = glIsEnabled(GL_TEXTURE_GEN_S);
+    state.blending = glIsEnabled(GL_BLEND);
+    state.culling = glIsEnabled(GL_CULL_FACE);
+    return state;
+}
+
+// A run-up draws without geometry and must leave GL exactly as the full draw does, in every mode:
+// the last face's last corner decides the current normal and (seam-corrected) texture coordinates.
+TEST_F(Renderer, WithoutGeometryAMeshLeavesTheStateOfItsFullDrawAndNoPixels) {
+    Texture quarters = makeTexture(4, 1, {0xFF0000FF, 0x0000FFFF, 0x00FF00FF, 0xFFFFFFFF});
+    for (int32_t mode : {drawFlat, drawSmooth, drawSphereMapped, drawTextured, drawTexturedSmooth, drawTexturedFlat,
+                         drawWire, drawLitWire}) {
+        AfterMesh states[2];
+        for (bool geometry : {true, false}) {
+            Scene scene;
+            addTestCamera(scene, eye, origin);
+            addTestLight(scene, Vector{0, 0, 1000, 0}, 0x808080);
+            Material* material = addTestMaterial(scene, "M", mode, 0xFF3399CC, renderAdd);
+            material->texture = &quarters;
+            // Every corner its own normal and coordinates; the last face crosses the u seam.
+            std::vector<Corner> corners = rectangle(-40, -40, 40, 40);
+            corners.push_back({-80, -60, 0, 0.95f, 0.3f});
+            corners.push_back({-60, -20, 0, 0.05f, 0.6f});
+            corners.push_back({-40, -60, 0, 0.10f, 0.7f});
+            Mesh* mesh = addTestMesh(scene, material, corners, faceWrapsU | faceEdgeAB | faceEdgeBC);
+            for (int32_t i = 0; i < mesh->vertexCount; ++i) {
+                mesh->vertices[i].normal = Vector{0.1f * float(i), 0.5f, -0.25f * float(i), 0.0f};
+                if (i < 6) mesh->vertices[i].u = 0.3f + 0.05f * float(i);
+            }
+            mesh->rotation = Vector{10, 20, 30, 0};
+
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glNormal3f(9, 9, 9);
+            glTexCoord2f(9, 9);
+            renderSendsGeometry = geometry;
+            drawScene(scene);
+            renderSendsGeometry = true;
+            states[geometry ? 0 : 1] = afterMesh();
+            if (!geometry) {
+                std::vector<uint8_t> frame = readPixels();
+                EXPECT_EQ(std::count(frame.begin(), frame.end(), 0), std::ptrdiff_t(frame.size()))
+                    << "mode " << mode << " drew without geometry";
+            }
+        }
+        EXPECT_TRUE(states[0] == states[1]) << "mode " << mode;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
 }
 
 TEST(SeamCorrection, ShiftsLowValuesByTheCeilingOfASpanAboveZeroPointEight) {
