@@ -448,9 +448,16 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     // Told once the output is in place, so that it never counts frames that were not kept.
     if (done) {
         double videoSeconds = double(written) / framesPerSecond(rate);
+        std::string more = jobCount > 1 ? ", " + std::to_string(jobCount) + " jobs" : "";
+        // What a start deep into the demo cost: the longest run-up of any job, before its first frame.
+        int runUpMs = -1;
+        for (const Job& job : run.jobs) runUpMs = std::max(runUpMs, job.report->runUpMs.load());
+        char runUp[48] = "";
+        if (runUpMs >= 0) std::snprintf(runUp, sizeof runUp, ", run-up %.1f s", runUpMs / 1000.0);
+        more += runUp;
         std::fprintf(stderr, "capture: %lld frames, %.2f s of video at %g fps, rendered in %.1f s (%.1f frames a second)%s\n",
                      static_cast<long long>(written), videoSeconds, framesPerSecond(rate), seconds,
-                     seconds > 0 ? double(written) / seconds : 0.0, jobCount > 1 ? (", " + std::to_string(jobCount) + " jobs").c_str() : "");
+                     seconds > 0 ? double(written) / seconds : 0.0, more.c_str());
         std::string parts = partsText(partStarts, rate);
         if (!parts.empty()) std::fprintf(stderr, "capture: parts %s\n", parts.c_str());
         if (capped)

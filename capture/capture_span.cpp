@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -22,11 +23,15 @@ namespace {
 // Ctrl+C is heard between them.
 void runUpToSpan(const CaptureSpan& span) {
     int64_t target = frameStartMs(span.options.rate, span.firstFrame);
+    if (target <= 0) return;
+    auto started = std::chrono::steady_clock::now();
     constexpr int64_t pieceMs = 2000;
     for (int64_t ms = pieceMs; !captureStopSignal() && stepIndex < 26; ms += pieceMs) {
         runUpTo(std::min(ms, target));
         if (ms >= target) break;
     }
+    span.report->runUpMs.store(
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()));
 }
 
 struct RunningSpan {

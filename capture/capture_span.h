@@ -18,6 +18,7 @@ struct SpanReport {
     std::atomic<int64_t> written{0};  // frames of the span written so far
     std::atomic<int> part{1};         // the part on screen
     std::atomic<int> demoMs{0};       // the demo time, in ms
+    std::atomic<int> runUpMs{-1};     // the wall time its run-up took; -1 while it runs up (or had none)
     // Set before the span ends.
     int64_t partStarts[14] = {};  // the first written frame of each part, counted from the span's start; -1: none
     bool demoEnded = false;       // the demo's exit step came
