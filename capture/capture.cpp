@@ -80,11 +80,11 @@ void removeWorkFolder(const std::string& work) {
 int defaultJobs(const CaptureOptions& options) {
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     if (cores < 1) cores = 1;
-    // Each job takes one core to rasterise and about two for its encoder. Up to about a megapixel,
-    // two jobs already run well ahead of real time, and a job's memory (Mesa, the demo, the
-    // encoder) costs more than its frames; above it the rasteriser is the bottleneck.
-    int64_t pixels = int64_t(options.width) * options.height;
-    long jobs = std::min<long>(cores / 3, pixels <= 1000000 ? 2 : 8);
+    // Each job takes one core to rasterise and, up to about a megapixel, about two for its encoder;
+    // above it the encoder's faster preset (see captureDemo) needs about one. Beyond eight jobs the
+    // processes contend for memory bandwidth more than they add.
+    bool small = int64_t(options.width) * options.height <= 1000000;
+    long jobs = std::min<long>(cores / (small ? 3 : 2), 8);
     return int(std::max<long>(jobs, 1));
 }
 
@@ -324,11 +324,16 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
     long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
-    // pace with a job's renderer and the capture stays within 200 MB at 640 x 480; above it the jobs
-    // share the cores.
+    // pace with a job's renderer and a job with its encoder stays well within 200 MB at 640 x 480;
+    // above it the jobs share the cores. There x264's "fast" would spend two thirds of the
+    // capture's processor time (at 2880 x 2160, 0.27 s a frame against the renderer's 0.1);
+    // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity
+    // (luma SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps
+    // pace, and the slower presets cost time and hardly shrink the file at this quality.
     bool small = int64_t(options.width) * options.height <= 1000000;
     run.encoder.threads = small ? 2 : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
     run.encoder.lookahead = small ? 10 : 20;
+    run.encoder.preset = small ? "fast" : "superfast";
 
     run.audioPath = run.work + (run.video ? "/music.raw" : std::string("/") + musicWavName);
     run.audioOffset = run.video ? 0 : 44;

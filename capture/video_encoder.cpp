@@ -275,9 +275,8 @@ std::vector<std::string> segmentArguments(const VideoSettings& encoder, const st
     std::string video = codecs.video;
     std::string chroma = encoder.chroma444 ? "yuv444p" : "yuv420p";
     if (video == "libx264") {
-        // x264's "fast": the slower presets cost time and hardly shrink the file at this quality.
         // Its look-ahead is what holds most of its memory (frames at full size), beside its threads.
-        add({"-preset", "fast", "-crf", std::to_string(qualityOf(encoder, false)), "-pix_fmt", chroma,
+        add({"-preset", encoder.preset, "-crf", std::to_string(qualityOf(encoder, false)), "-pix_fmt", chroma,
              "-rc-lookahead", std::to_string(encoder.lookahead)});
         arguments.insert(arguments.end(), bt709);
     } else if (video == "libx264rgb") {

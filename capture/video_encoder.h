@@ -57,6 +57,7 @@ struct VideoSettings {
     bool chroma444 = false;  // --chroma 444: full-resolution colour for H.264 and VP9
     int threads = 0;         // the encoder's threads per segment; 0 leaves it to ffmpeg
     int lookahead = 20;      // frames x264 looks ahead to spend its bits
+    std::string preset = "fast";  // x264's speed against file size; the quality factor stays the same
 };
 
 // The segment being written.
