@@ -160,7 +160,50 @@ struct Run {
     std::vector<Job> jobs;
     SpanReport* reports = nullptr;
     Progress progress;
+    AudioEncoder music;  // with jobs, the music encoded while they render (when its codec allows)
 };
+
+// The first frame whose samples may not all be in the audio file yet: the spans in order, a job
+// that ended well counting whole, and of the first other one the frames before the one it is on
+// (a job writes a frame's samples just after counting the frame).
+int64_t firstFrameWithoutMusic(const Run& run) {
+    for (const Job& job : run.jobs) {
+        int64_t length = job.span.endFrame - job.span.firstFrame;
+        int64_t written = job.report->written.load();
+        bool whole = job.ended && WIFEXITED(job.status) && WEXITSTATUS(job.status) == 0 && written == length;
+        if (!whole) return job.span.firstFrame + std::max<int64_t>(written - 1, 0);
+    }
+    return run.endFrame;
+}
+
+// Hands the music's encoder what the jobs have completed since; a few blocks at a time, so that
+// the supervising loop stays quick to pass on a signal.
+void feedReadyMusic(Run& run, int blocks) {
+    if (run.music.failed) return;
+    const FrameRate& rate = run.options.rate;
+    int64_t ready = frameStartSample(rate, firstFrameWithoutMusic(run)) - frameStartSample(rate, run.firstFrame);
+    constexpr int64_t blockFrames = 65536;
+    std::vector<int16_t> block;
+    for (; run.music.fed < ready && blocks > 0; --blocks) {
+        int64_t frames = std::min(ready - run.music.fed, blockFrames);
+        block.resize(size_t(frames) * 2);
+        char* into = reinterpret_cast<char*>(block.data());
+        size_t left = size_t(frames) * 4;
+        off_t at = off_t(run.audioOffset + 4 * run.music.fed);
+        while (left > 0) {
+            ssize_t got = pread(run.audioFd, into, left, at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                abandonMusic(run.music);  // the join encodes the samples itself
+                return;
+            }
+            into += got;
+            left -= size_t(got);
+            at += got;
+        }
+        if (!feedMusic(run.music, block.data(), size_t(frames))) return;
+    }
+}
 
 void checkSpan(const CaptureOptions& options, std::string& error) {
     if (options.toMs >= 0 && options.toMs <= options.fromMs)
@@ -235,6 +278,7 @@ void superviseJobs(Run& run) {
         }
         showProgress(run.progress, totalWritten(run), shown->report->part.load(), float(shown->report->demoMs.load()) / 100.0f);
         if (!running) break;
+        feedReadyMusic(run, 4);
         usleep(50000);
     }
     endProgress(run.progress);
@@ -385,6 +429,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     } else {
         pid_t parent = getpid();
         for (Job& job : run.jobs) startJob(session, job, parent);
+        if (run.video && encodesMusicEarly(run.encoder)) startMusicEncoder(run.music, run.encoder, run.work + "/music.m4a");
         superviseJobs(run);
         // The first job that failed tells why, in its own words.
         for (Job& job : run.jobs) {
@@ -436,9 +481,18 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
         int64_t samples = frameStartSample(rate, run.firstFrame + written) - frameStartSample(rate, run.firstFrame);
         std::fprintf(stderr, "capture: joining %zu segment%s and the music\n", segments.size(), segments.size() == 1 ? "" : "s");
         std::fflush(stderr);
+        // The music encoded beside the frames is used when it holds every sample of the video: all
+        // spans complete. Otherwise (stopped early) the join encodes the samples kept.
+        bool musicEncoded = false;
+        if (!run.music.failed && written == frames) {
+            feedReadyMusic(run, 1 << 30);
+            musicEncoded = run.music.fed == samples && finishMusic(run.music);
+        }
+        if (!musicEncoded) abandonMusic(run.music);
         if (ftruncate(run.audioFd, off_t(4 * samples)) != 0) {
             error = run.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
-        } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat", run.audioPath, target.temporary, error) &&
+        } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat",
+                                musicEncoded ? run.music.path : run.audioPath, musicEncoded, target.temporary, error) &&
                    commitOutput(target, error)) {
             done = true;
             std::printf("%s: %s\n", options.output.c_str(), sizeText(fileBytes(target.finalPath)).c_str());
@@ -474,6 +528,7 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     std::fflush(stderr);
     if (!done && code == 0 && written > 0 && !captureAbandoned()) code = 2;
 
+    if (run.music.child >= 0) abandonMusic(run.music);
     close(run.audioFd);
     abandonOutput(target);
     removeWorkFolder(run.work);

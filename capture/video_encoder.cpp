@@ -295,17 +295,26 @@ std::vector<std::string> segmentArguments(const VideoSettings& encoder, const st
     return arguments;
 }
 
+// The music's encoder settings, at the join or beside the frames alike.
+void addMusicCodec(std::vector<std::string>& arguments, const std::string& codec) {
+    arguments.insert(arguments.end(), {"-c:a", codec});
+    if (codec == "aac") arguments.insert(arguments.end(), {"-b:a", "192k"});
+    if (codec == "libopus") arguments.insert(arguments.end(), {"-b:a", "160k"});
+}
+
 std::vector<std::string> joinArguments(const VideoSettings& encoder, const std::string& list, const std::string& audio,
-                                       const std::string& output) {
+                                       bool audioEncoded, const std::string& output) {
     Codecs codecs = codecsFor(encoder);
-    std::vector<std::string> arguments = {
-        "-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y", "-f", "concat", "-i", list,
-        "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2", "-i", audio,
-        "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", codecs.audio};
+    std::vector<std::string> arguments = {"-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+                                          "-f", "concat", "-i", list};
     auto add = [&](std::initializer_list<const char*> more) { arguments.insert(arguments.end(), more.begin(), more.end()); };
-    std::string audioCodec = codecs.audio;
-    if (audioCodec == "aac") add({"-b:a", "192k"});
-    if (audioCodec == "libopus") add({"-b:a", "160k"});
+    if (audioEncoded) {
+        arguments.insert(arguments.end(), {"-i", audio, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a", "copy"});
+    } else {
+        arguments.insert(arguments.end(), {"-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2", "-i", audio,
+                                           "-map", "0:v", "-map", "1:a", "-c:v", "copy"});
+        addMusicCodec(arguments, codecs.audio);
+    }
     if (encoder.container == "mp4") add({"-movflags", "+faststart", "-f", "mp4"});
     if (encoder.container == "mkv") add({"-f", "matroska"});
     if (encoder.container == "webm") add({"-f", "webm"});
@@ -413,8 +422,75 @@ void abandonSegment(VideoEncoder& encoder) {
     if (!encoder.segment.empty()) unlink(encoder.segment.c_str());
 }
 
+bool encodesMusicEarly(const VideoSettings& settings) { return std::string(codecsFor(settings).audio) == "aac"; }
+
+bool startMusicEncoder(AudioEncoder& encoder, const VideoSettings& settings, const std::string& path) {
+    encoder.settings = settings;
+    encoder.path = path;
+    encoder.fed = 0;
+    encoder.failed = true;
+    int samples[2];
+    if (pipe2(samples, O_CLOEXEC) != 0) return false;
+    fcntl(samples[1], F_SETPIPE_SZ, 1 << 20);
+    // Into an MP4 file of its own, whose edit list keeps the encoder's priming samples out of the
+    // music: copied into the output, the music decodes to the very samples the join would have made.
+    std::vector<std::string> arguments = {"-hide_banner", "-nostdin", "-nostats", "-loglevel", "error", "-y",
+                                          "-f", "s16le", "-ar", std::to_string(demoSampleRate), "-ac", "2",
+                                          "-i", "pipe:0"};
+    addMusicCodec(arguments, codecsFor(settings).audio);
+    arguments.insert(arguments.end(), {"-f", "mp4", path});
+    std::string error;
+    encoder.child = spawnFfmpeg(settings, arguments, samples[0], path + ".log", error);
+    close(samples[0]);
+    if (encoder.child < 0) {
+        close(samples[1]);
+        return false;
+    }
+    startPipe(encoder.samples, samples[1], 8);
+    encoder.failed = false;
+    return true;
+}
+
+bool feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames) {
+    if (encoder.failed) return false;
+    std::string error;
+    if (!queueBlock(encoder.samples, interleaved, frames * 4, encoder.settings, error)) {
+        encoder.failed = true;
+        return false;
+    }
+    encoder.fed += int64_t(frames);
+    return true;
+}
+
+bool finishMusic(AudioEncoder& encoder) {
+    closePipe(encoder.samples);
+    if (encoder.child < 0) return false;
+    int status = 0;
+    bool waited = waitForChild(encoder.child, status, captureAbandoned);
+    encoder.child = -1;
+    std::string error;
+    if (!waited || !ffmpegSucceeded(encoder.settings, status, encoder.path + ".log", error)) encoder.failed = true;
+    return !encoder.failed;
+}
+
+void abandonMusic(AudioEncoder& encoder) {
+    if (encoder.child >= 0) kill(encoder.child, SIGKILL);
+    dropPipe(encoder.samples);
+    if (encoder.child >= 0) {
+        int status = 0;
+        while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
+        }
+        encoder.child = -1;
+    }
+    encoder.failed = true;
+    if (!encoder.path.empty()) {
+        unlink(encoder.path.c_str());
+        unlink((encoder.path + ".log").c_str());
+    }
+}
+
 bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segments, const std::string& list,
-                  const std::string& audio, const std::string& output, std::string& error) {
+                  const std::string& audio, bool audioEncoded, const std::string& output, std::string& error) {
     // Each segment's length is given rather than measured by ffmpeg: a segment's own timestamps
     // start after its encoder's delay, and the join would leave a frame's gap there. The ends are
     // rounded to microseconds from the exact start of each segment, so the errors never add up.
@@ -437,7 +513,7 @@ bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segm
         return false;
     }
     std::string errors = list + ".log";
-    pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, output), -1, errors, error);
+    pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, audioEncoded, output), -1, errors, error);
     if (child < 0) return false;
     int status = 0;
     if (!waitForChild(child, status, captureAbandoned)) {

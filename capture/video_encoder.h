@@ -69,6 +69,18 @@ struct VideoEncoder {
     int64_t frames = 0;
 };
 
+// The music encoded while the frames render, for a codec whose packets the join can copy exactly
+// (AAC: the join would otherwise spend seconds on it after the last frame, 7 s for the whole
+// demo, a sixth of a capture at 640 x 480). Samples go in as the jobs complete them, in order.
+struct AudioEncoder {
+    VideoSettings settings;
+    std::string path;   // the encoded music, in the work folder
+    pid_t child = -1;
+    PipeWriter samples;
+    int64_t fed = 0;    // sample frames fed so far
+    bool failed = true;  // not started, or no longer of use: the join encodes the samples
+};
+
 // One finished segment: its file and the frames it holds.
 struct Segment {
     std::string file;
@@ -89,7 +101,7 @@ std::string findOnPath(const std::string& name);
 // samples of `audio` into `output`.
 std::vector<std::string> segmentArguments(const VideoSettings& settings, const std::string& segment);
 std::vector<std::string> joinArguments(const VideoSettings& settings, const std::string& list, const std::string& audio,
-                                       const std::string& output);
+                                       bool audioEncoded, const std::string& output);
 
 // Everything that can be known before the first frame: the container, ffmpeg on PATH with the
 // encoders the container needs, a size and options the codec takes. False with the reason.
@@ -103,10 +115,22 @@ bool finishSegment(VideoEncoder& encoder, std::string& error);
 // Stops ffmpeg at once and removes the segment.
 void abandonSegment(VideoEncoder& encoder);
 
+// Whether the container's music is encoded beside the frames (startMusicEncoder) rather than at the join.
+bool encodesMusicEarly(const VideoSettings& settings);
+// Starts the music's encoder, writing `path`. False when it does not start; the join then encodes.
+bool startMusicEncoder(AudioEncoder& encoder, const VideoSettings& settings, const std::string& path);
+// The next `frames` stereo sample frames, 16-bit, interleaved. False once the encoder has failed.
+bool feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames);
+// Ends the samples and waits for the encoder: true when `path` holds all that was fed.
+bool finishMusic(AudioEncoder& encoder);
+// Stops the encoder at once and removes its file.
+void abandonMusic(AudioEncoder& encoder);
+
 // Writes the ffconcat list of `segments` to `list` (each named relative to the list's folder), then
-// runs the join into `output`. False with the reason.
+// runs the join into `output`: `audio` is the raw samples to encode, or with `audioEncoded` the
+// music already encoded, which is copied. False with the reason.
 bool joinSegments(const VideoSettings& settings, const std::vector<Segment>& segments, const std::string& list,
-                  const std::string& audio, const std::string& output, std::string& error);
+                  const std::string& audio, bool audioEncoded, const std::string& output, std::string& error);
 
 // Waits for a child to end, looking every few milliseconds at `abandon`: when it says so the child
 // is killed and the wait ends with false. True with its status otherwise.

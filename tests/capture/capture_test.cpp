@@ -344,6 +344,14 @@ TEST_F(CaptureTest, JobsJoinIntoOneVideoWithNoFrameLostOrDoubled) {
         EXPECT_NEAR(probeDuration(path(file)), double(frames) * 1001 / 60000, 0.03) << file;
         if (options.lossless) EXPECT_TRUE(decodeToRgb(path(file)) == expected) << file << " differs from the frames";
     }
+    // With jobs, AAC is encoded while they render and copied in at the join; it must decode to the
+    // samples of the music a single job's join encodes, priming and length included.
+    CaptureOptions single = span(path("single.mp4"), rate, 1000, 3000);
+    single.jobs = 1;
+    ASSERT_EQ(capture(single).code, 0);
+    std::string music = decodeMusic(path("single.mp4"));
+    EXPECT_FALSE(music.empty());
+    EXPECT_TRUE(decodeMusic(path("lossy.mp4")) == music) << "the music of four jobs differs from one job's";
 }
 
 // What a test leaves in the scratch folder before a capture that must not touch it: a video and

@@ -43,6 +43,11 @@ const ProbedStream* findStream(const std::vector<ProbedStream>& streams, const s
     return nullptr;
 }
 
+std::string decodeMusic(const std::string& path) {
+    ProcessResult decoded = runProcess({"ffmpeg", "-v", "error", "-i", path, "-map", "0:a", "-f", "s16le", "-"}, "/", {}, 120.0);
+    return decoded.exitCode == 0 ? decoded.out : "";
+}
+
 std::string decodeToRgb(const std::string& path) {
     ProcessResult decoded = runProcess(
         {"ffmpeg", "-v", "error", "-i", path, "-map", "0:v", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"}, "/", {}, 120.0);

@@ -20,3 +20,5 @@ const ProbedStream* findStream(const std::vector<ProbedStream>& streams, const s
 
 // The video decoded back to raw RGB rows, every frame one after the other.
 std::string decodeToRgb(const std::string& path);
+// The audio stream decoded to 16-bit stereo samples; empty when it cannot be.
+std::string decodeMusic(const std::string& path);
