@@ -9,6 +9,7 @@
 //     build/bench/capture_bench [--benchmark_filter=RenderOnly]
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -33,13 +34,30 @@ void finishFrame(void*, int64_t) { glFinish(); }
 void readBack(void*, int64_t) { readFrameRgb(640, 480, frameBuffer.data()); }
 
 // The whole timeline to its exit step; returns the frames presented, 0 when the demo did not run
-// to its end.
+// to its end. In a child process, as a program runs it: the parts, the timeline and the music keep
+// their state in globals that one run leaves at the demo's end, so a second run in the same
+// process would find the demo over.
 int64_t runWholeDemo(void (*onFrame)(void*, int64_t)) {
-    OfflineJob job;
-    job.run.onFrame = onFrame;
-    CaptureSession session;
-    OfflineEnd end = runOfflineJob(session, job);
-    return end.ended && end.code == 0 ? end.frames : 0;
+    int result[2];
+    if (pipe(result) != 0) return 0;
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        close(result[0]);
+        OfflineJob job;
+        job.run.onFrame = onFrame;
+        CaptureSession session;
+        OfflineEnd end = runOfflineJob(session, job);
+        int64_t frames = end.ended && end.code == 0 ? end.frames : 0;
+        ssize_t sent = write(result[1], &frames, sizeof frames);
+        _exit(sent == ssize_t(sizeof frames) ? 0 : 1);
+    }
+    close(result[1]);
+    int64_t frames = 0;
+    if (child < 0 || read(result[0], &frames, sizeof frames) != ssize_t(sizeof frames)) frames = 0;
+    close(result[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return frames;
 }
 
 void reportRate(benchmark::State& state, int64_t frames, double seconds) {
