@@ -146,6 +146,19 @@ bool writeAll(int fd, const void* data, size_t size, off_t at) {
     return true;
 }
 
+bool readAll(int fd, void* data, size_t size, off_t at) {
+    char* bytes = static_cast<char*>(data);
+    while (size > 0) {
+        ssize_t done = pread(fd, bytes, size, at);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        bytes += done;
+        size -= size_t(done);
+        at += done;
+    }
+    return true;
+}
+
 struct Run {
     CaptureOptions options;
     bool video = false;
@@ -187,19 +200,9 @@ void feedReadyMusic(Run& run, int blocks) {
     for (; run.music.fed < ready && blocks > 0; --blocks) {
         int64_t frames = std::min(ready - run.music.fed, blockFrames);
         block.resize(size_t(frames) * 2);
-        char* into = reinterpret_cast<char*>(block.data());
-        size_t left = size_t(frames) * 4;
-        off_t at = off_t(run.audioOffset + 4 * run.music.fed);
-        while (left > 0) {
-            ssize_t got = pread(run.audioFd, into, left, at);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                abandonMusic(run.music);  // the join encodes the samples itself
-                return;
-            }
-            into += got;
-            left -= size_t(got);
-            at += got;
+        if (!readAll(run.audioFd, block.data(), size_t(frames) * 4, off_t(run.audioOffset + 4 * run.music.fed))) {
+            abandonMusic(run.music);  // the join encodes the samples itself
+            return;
         }
         if (!feedMusic(run.music, block.data(), size_t(frames))) return;
     }
@@ -368,12 +371,11 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
     long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
-    // pace with a job's renderer and a job with its encoder stays well within 200 MB at 640 x 480;
-    // above it the jobs share the cores. There x264's "fast" would spend two thirds of the
+    // pace with a job's renderer. Above a megapixel the jobs share the cores, and x264's "fast" would spend two thirds of the
     // capture's processor time (at 2880 x 2160, 0.27 s a frame against the renderer's 0.1);
-    // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity
-    // (luma SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps
-    // pace, and the slower presets cost time and hardly shrink the file at this quality.
+    // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity (luma
+    // SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps pace,
+    // and the slower presets cost time and hardly shrink the file at this quality.
     bool small = int64_t(options.width) * options.height <= 1000000;
     run.encoder.threads = small ? 2 : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
     run.encoder.lookahead = small ? 10 : 20;
