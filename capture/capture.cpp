@@ -371,13 +371,15 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
     long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
     // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
-    // pace with a job's renderer. Above a megapixel the jobs share the cores, and x264's "fast" would spend two thirds of the
+    // pace with a job's renderer; one alone in a capture of one job (what a machine short of memory
+    // asks for), which then stays within 200 MB at 640 x 480 (the second thread holds another 9 MB).
+    // Above a megapixel the jobs share the cores, and x264's "fast" would spend two thirds of the
     // capture's processor time (at 2880 x 2160, 0.27 s a frame against the renderer's 0.1);
     // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity (luma
     // SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps pace,
     // and the slower presets cost time and hardly shrink the file at this quality.
     bool small = int64_t(options.width) * options.height <= 1000000;
-    run.encoder.threads = small ? 2 : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
+    run.encoder.threads = small ? (jobCount == 1 ? 1 : 2) : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
     run.encoder.lookahead = small ? 10 : 20;
     run.encoder.preset = small ? "fast" : "superfast";
 
