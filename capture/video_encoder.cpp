@@ -230,6 +230,17 @@ bool ffmpegHasEncoder(const std::string& listing, const std::string& name) {
     return false;
 }
 
+// Ends an ffmpeg at once: killed, what its pipe still queues dropped, the process reaped.
+void killFfmpeg(pid_t& child, PipeWriter& pipe) {
+    if (child >= 0) kill(child, SIGKILL);
+    dropPipe(pipe);
+    if (child < 0) return;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    child = -1;
+}
+
 }  // namespace
 
 std::string videoContainerOf(const std::string& path) {
@@ -411,14 +422,7 @@ bool finishSegment(VideoEncoder& encoder, std::string& error) {
 }
 
 void abandonSegment(VideoEncoder& encoder) {
-    if (encoder.child >= 0) kill(encoder.child, SIGKILL);
-    dropPipe(encoder.video);
-    if (encoder.child >= 0) {
-        int status = 0;
-        while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
-        }
-        encoder.child = -1;
-    }
+    killFfmpeg(encoder.child, encoder.video);
     if (!encoder.segment.empty()) unlink(encoder.segment.c_str());
 }
 
@@ -474,14 +478,7 @@ bool finishMusic(AudioEncoder& encoder) {
 }
 
 void abandonMusic(AudioEncoder& encoder) {
-    if (encoder.child >= 0) kill(encoder.child, SIGKILL);
-    dropPipe(encoder.samples);
-    if (encoder.child >= 0) {
-        int status = 0;
-        while (waitpid(encoder.child, &status, 0) < 0 && errno == EINTR) {
-        }
-        encoder.child = -1;
-    }
+    killFfmpeg(encoder.child, encoder.samples);
     encoder.failed = true;
     if (!encoder.path.empty()) {
         unlink(encoder.path.c_str());
