@@ -23,13 +23,7 @@ uint64_t skipBytes(FILE* stream, uint64_t length) {
 
 }  // namespace
 
-const ScannedEntry* findScannedEntry(const LibraryScan& scan, const std::string& name) {
-    for (const ScannedEntry& entry : scan.entries)
-        if (entry.name == name) return &entry;
-    return nullptr;
-}
-
-LibraryScan scanLibraryStream(FILE* stream) {
+LibraryScan scanLibraryStream(FILE* stream, ScanVisitor visit, void* context) {
     LibraryScan scan;
     size_t at = 0;
     uint32_t sinceSignalCheck = 0;
@@ -66,14 +60,22 @@ LibraryScan scanLibraryStream(FILE* stream) {
         }
         const uint32_t length = readLe32(l);
         const size_t data = lengthField + 4;
-        uint64_t present = skipBytes(stream, length);
+        uint8_t head[scannedHeadBytes];
+        const size_t headWanted = length < scannedHeadBytes ? length : scannedHeadBytes;
+        const size_t headLength = std::fread(head, 1, headWanted, stream);
+        uint64_t present = headLength;
+        if (headLength == headWanted) present += skipBytes(stream, length - headLength);
         if (present < length) {
             scan.problem = "entry \"" + name + "\" claims " + std::to_string(length) + " bytes of data, but only " +
                            std::to_string(present) + " remain";
             scan.problemOffset = data;
             return scan;
         }
-        scan.entries.push_back({header, data, length, name});
+        ++scan.entryCount;
         at = data + length;
+        if (visit && !visit({header, data, length, name}, head, headLength, context)) {
+            scan.stopped = true;
+            return scan;
+        }
     }
 }

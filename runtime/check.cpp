@@ -36,19 +36,49 @@ bool endsWith(const std::string& text, const char* tail) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The first entry of each name the load steps ask for, and where the file first holds an entry
+// with no name: nothing the demo asks for, and what bytes after the last entry (zeros, above all)
+// read as.
+struct DemoEntriesFound {
+    bool present[demoEntryCount] = {};
+    ScannedEntry entries[demoEntryCount];
+    bool unnamedSeen = false;
+    size_t unnamedOffset = 0;
+};
+
+bool noteDemoEntry(const ScannedEntry& entry, const uint8_t*, size_t, void* context) {
+    DemoEntriesFound& found = *static_cast<DemoEntriesFound*>(context);
+    if (entry.name.empty() && !found.unnamedSeen) {
+        found.unnamedSeen = true;
+        found.unnamedOffset = entry.headerOffset;
+    }
+    for (int i = 0; i < demoEntryCount; ++i) {
+        if (!found.present[i] && entry.name == demoEntries[i].name) {
+            found.present[i] = true;
+            found.entries[i] = entry;
+        }
+    }
+    return true;
+}
+
 // What the load steps cannot see: the demo's reader stops at the entries it asks for and its
 // decoders take whatever bytes follow. "" when the library holds what its entries claim.
 std::string misreadEntries(const char* path) {
     const char* problem = "";
     FILE* file = openRegularStream(path, &problem);
     if (!file) return std::string("cannot be read again: ") + problem;
-    LibraryScan scan = scanLibraryStream(file);
+    DemoEntriesFound demo;
+    LibraryScan scan = scanLibraryStream(file, noteDemoEntry, &demo);
     std::string found;
     if (!scan.problem.empty())
         found = "at offset " + std::to_string(scan.problemOffset) + ": " + scan.problem;
+    else if (demo.unnamedSeen)
+        found = "at offset " + std::to_string(demo.unnamedOffset) +
+                ": an entry with an empty name, which no load step asks for: bytes after the last entry "
+                "(zeros read as entries of no name and no data)";
     for (int i = 0; i < demoEntryCount && found.empty(); ++i) {
-        const ScannedEntry* entry = findScannedEntry(scan, demoEntries[i].name);
-        if (!entry) continue;
+        if (!demo.present[i]) continue;
+        const ScannedEntry* entry = &demo.entries[i];
         const size_t end = entry->dataOffset + entry->length;
         std::string where = std::string("entry \"") + entry->name + "\" at offset " + std::to_string(entry->headerOffset);
         if (endsWith(entry->name, ".pcx")) {

@@ -125,37 +125,14 @@ std::string printable(const std::string& name) {
     return out;
 }
 
-bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    const char* problem = nullptr;
-    FILE* file = openRegularStream(path.c_str(), &problem);
-    if (!file) {
-        error = problem;
-        return false;
-    }
-    bytes.clear();
-    uint8_t buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    bool failed = std::ferror(file) != 0;
-    int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = std::strerror(readErrno);
-        return false;
-    }
-    return true;
-}
-
-// A library read into memory and walked; false with the message printed when it cannot be read.
-bool loadLibrary(const char* verb, const std::string& path, std::vector<uint8_t>& bytes, LibraryScan& scan) {
+// Walks the library at path with visit; false, with the message printed, when it cannot be read.
+bool walkLibrary(const char* verb, const std::string& path, ScanVisitor visit, void* context, LibraryScan& scan) {
     std::string error;
-    if (!readWholeFile(path, bytes, error)) {
+    scan = scanLibraryFile(path, visit, context, error);
+    if (!error.empty()) {
         std::fprintf(stderr, "qlib %s: %s: cannot read: %s\n", verb, path.c_str(), error.c_str());
         return false;
     }
-    scan = scanLibrary(bytes);
     return true;
 }
 
@@ -164,10 +141,32 @@ void reportMalformed(const char* verb, const std::string& path, const LibrarySca
                  scan.problem.c_str());
 }
 
-const ScannedEntry* findEntry(const LibraryScan& scan, const std::string& name) {
-    for (const ScannedEntry& entry : scan.entries)
-        if (entry.name == name) return &entry;
-    return nullptr;
+// An entry as a walk met it, with the first bytes of its data.
+struct FoundEntry {
+    bool present = false;
+    ScannedEntry entry{};
+    uint8_t head[scannedHeadBytes] = {};
+    size_t headLength = 0;
+
+    void keep(const ScannedEntry& met, const uint8_t* bytes, size_t length) {
+        present = true;
+        entry = met;
+        std::memcpy(head, bytes, length);
+        headLength = length;
+    }
+};
+
+// The first entry of one name, as the demo's lookup finds it; the walk stops there.
+struct FirstOfName {
+    std::string name;
+    FoundEntry found;
+};
+
+bool keepFirstOfName(const ScannedEntry& entry, const uint8_t* head, size_t headLength, void* context) {
+    FirstOfName& wanted = *static_cast<FirstOfName*>(context);
+    if (entry.name != wanted.name) return true;
+    wanted.found.keep(entry, head, headLength);
+    return false;
 }
 
 // The demo's reader on a library anywhere. It keeps the file name for reopening in 20 bytes, so a
@@ -198,17 +197,18 @@ struct DemoLibrary {
 
 // ---- list ----------------------------------------------------------------------------------------
 
+bool listEntry(const ScannedEntry& entry, const uint8_t* head, size_t headLength, void*) {
+    std::string name = entry.name.empty() ? "\"\"" : printable(entry.name);
+    std::printf("%10zu %10u  %-19s  %s\n", entry.headerOffset, entry.length, name.c_str(),
+                describeData(head, headLength).c_str());
+    return true;
+}
+
 int listLibrary(const std::vector<std::string>& args) {
     if (wantsHelp(args)) return std::fputs(listHelp, stdout), 0;
     if (args.size() != 1) return usageError("list", "expects one library", listHelp);
-    std::vector<uint8_t> bytes;
     LibraryScan scan;
-    if (!loadLibrary("list", args[0], bytes, scan)) return exitProblem;
-    for (const ScannedEntry& entry : scan.entries) {
-        std::string name = entry.name.empty() ? "\"\"" : printable(entry.name);
-        std::printf("%10zu %10u  %-19s  %s\n", entry.headerOffset, entry.length, name.c_str(),
-                    describeData(bytes.data() + entry.dataOffset, entry.length).c_str());
-    }
+    if (!walkLibrary("list", args[0], listEntry, nullptr, scan)) return exitProblem;
     std::fflush(stdout);
     if (!scan.problem.empty()) {
         reportMalformed("list", args[0], scan);
@@ -267,6 +267,9 @@ int extractEntry(const std::vector<std::string>& args) {
         const char* value = nullptr;
         if (takeValue(options, "-o", value)) {
             output = value;
+            // An empty name is a slip (an unset shell variable), not a wish for standard output.
+            if (options.error.empty() && output.empty())
+                return usageError("extract", "-o needs a file name (- for standard output)", extractHelp);
         } else if (takeValue(options, "--png", value)) {
             png = value;
         } else if (takeValue(options, "--size", value)) {
@@ -284,11 +287,10 @@ int extractEntry(const std::vector<std::string>& args) {
     const std::string& libraryPath = positional[0];
     const std::string& name = positional[1];
 
-    std::vector<uint8_t> bytes;
+    FirstOfName wanted{name, {}};
     LibraryScan scan;
-    if (!loadLibrary("extract", libraryPath, bytes, scan)) return exitProblem;
-    const ScannedEntry* entry = findEntry(scan, name);
-    if (!entry) {
+    if (!walkLibrary("extract", libraryPath, keepFirstOfName, &wanted, scan)) return exitProblem;
+    if (!wanted.found.present) {
         if (!scan.problem.empty())
             reportMalformed("extract", libraryPath, scan);
         else
@@ -296,28 +298,50 @@ int extractEntry(const std::vector<std::string>& args) {
                          printable(name).c_str());
         return exitProblem;
     }
-    const uint8_t* data = bytes.data() + entry->dataOffset;
+    const ScannedEntry& entry = wanted.found.entry;
 
     if (!png.empty()) {
         int width, height;
         demoTextureSize(name, width, height);
         if (size && !readSize(options, "--size", size, SizeRange{1, 16384}, width, height))
             return usageError("extract", options.error, extractHelp);
-        return extractPng(libraryPath, name, png, width, height, data, entry->length);
+        return extractPng(libraryPath, name, png, width, height, wanted.found.head, entry.length);
     }
 
-    if (output.empty() || output == "-") {
-        bool ok = std::fwrite(data, 1, entry->length, stdout) == entry->length;
-        if (!ok || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "qlib extract: standard output: write failed: %s\n", std::strerror(errno));
-            return exitProblem;
-        }
-        return 0;
+    // The entry's bytes are copied from the file a buffer at a time, so an entry of any size takes
+    // the memory of one buffer.
+    const char* problem = nullptr;
+    int fd = openRegularFile(libraryPath.c_str(), &problem);
+    if (fd < 0) {
+        std::fprintf(stderr, "qlib extract: %s: cannot read: %s\n", libraryPath.c_str(), problem);
+        return exitProblem;
     }
+    bool toStandardOutput = output == "-" || output.empty();
     OutputFile out;
     std::string error;
-    if (!beginOutput(out, output, error) || !writeOutput(out, data, entry->length, error) ||
-        !commitOutput(out, error)) {
+    bool ok = toStandardOutput || beginOutput(out, output, error);
+    std::vector<uint8_t> buffer(65536);
+    for (uint64_t copied = 0; ok && copied < entry.length;) {
+        size_t want = size_t(std::min<uint64_t>(buffer.size(), entry.length - copied));
+        ssize_t got = ::pread(fd, buffer.data(), want, off_t(entry.dataOffset + copied));
+        if (got <= 0) {
+            error = libraryPath + ": cannot read: " + (got < 0 ? std::strerror(errno) : "the file became shorter");
+            ok = false;
+        } else if (toStandardOutput) {
+            ok = std::fwrite(buffer.data(), 1, size_t(got), stdout) == size_t(got);
+            if (!ok) error = std::string("standard output: write failed: ") + std::strerror(errno);
+        } else {
+            ok = writeOutput(out, buffer.data(), size_t(got), error);
+        }
+        copied += uint64_t(got > 0 ? got : 0);
+    }
+    ::close(fd);
+    if (ok && toStandardOutput && std::fflush(stdout) != 0) {
+        error = std::string("standard output: write failed: ") + std::strerror(errno);
+        ok = false;
+    }
+    if (ok && !toStandardOutput) ok = commitOutput(out, error);
+    if (!ok) {
         abandonOutput(out);
         std::fprintf(stderr, "qlib extract: %s\n", error.c_str());
         return exitProblem;
@@ -472,6 +496,61 @@ std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8
     return "";
 }
 
+// What a check walk carries: the demo's reader on the library, which of the demo's entries it met,
+// and the first problem, already printed.
+struct EntryCheck {
+    std::string libraryPath;
+    DemoLibrary demo;
+    bool demoPresent[demoEntryCount] = {};
+    std::string problem;
+};
+
+// One entry through the demo's lookup and decoders; false, with the problem printed, at a fault.
+bool checkEntry(const ScannedEntry& entry, const uint8_t* head, size_t, void* context) {
+    EntryCheck& check = *static_cast<EntryCheck*>(context);
+    for (int i = 0; i < demoEntryCount; ++i)
+        if (entry.name == demoEntries[i].name) check.demoPresent[i] = true;
+    std::string problem;
+    try {
+        seekEntry(check.demo.library, entry.name.c_str());
+        long at = std::ftell(check.demo.library.file);
+        if (at != long(entry.dataOffset)) {
+            // The lookup scans from the start, so it stopped at the first entry of this name.
+            FirstOfName first{entry.name, {}};
+            std::string error;
+            scanLibraryFile(check.libraryPath, keepFirstOfName, &first, error);
+            problem = "never found: the lookup stops at the entry of the same name at offset " +
+                      std::to_string(first.found.present ? first.found.entry.headerOffset : size_t(at));
+        }
+    } catch (const FatalReport& report) {
+        problem = "the demo's lookup fails: " + report.text;
+    }
+    PcxHeader header = parsePcxHeader(head, entry.length);
+    if (problem.empty() && (endsWith(entry.name, ".pcx") || header.present))
+        problem = checkPicture(check.demo, entry, head);
+    if (problem.empty() && endsWith(entry.name, ".3ds")) problem = checkScene(check.demo, entry, head);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "qlib check: %s: entry \"%s\" at offset %zu: %s\n", check.libraryPath.c_str(),
+                 printable(entry.name).c_str(), entry.headerOffset, problem.c_str());
+    check.problem = problem;
+    return false;
+}
+
+// The first entry of each name asked for (names[1..]) into found[i - 1].
+struct NamedEntries {
+    const std::vector<std::string>* names;
+    std::vector<FoundEntry>* found;
+};
+
+bool keepNamedEntries(const ScannedEntry& entry, const uint8_t* head, size_t headLength, void* context) {
+    NamedEntries& wanted = *static_cast<NamedEntries*>(context);
+    for (size_t i = 1; i < wanted.names->size(); ++i) {
+        FoundEntry& slot = (*wanted.found)[i - 1];
+        if (!slot.present && entry.name == (*wanted.names)[i]) slot.keep(entry, head, headLength);
+    }
+    return true;
+}
+
 int checkLibrary(const std::vector<std::string>& given) {
     if (wantsHelp(given)) return std::fputs(checkHelp, stdout), 0;
     std::vector<std::string> args;
@@ -488,32 +567,18 @@ int checkLibrary(const std::vector<std::string>& given) {
     if (demoOnly && args.size() > 1) return usageError("check", "--demo checks the whole library; give no names", checkHelp);
     const std::string& libraryPath = args[0];
 
-    std::vector<uint8_t> bytes;
+    // The structure first, so that a malformed library is reported as such before any of its entries.
     LibraryScan scan;
-    if (!loadLibrary("check", libraryPath, bytes, scan)) return exitProblem;
+    if (!walkLibrary("check", libraryPath, nullptr, nullptr, scan)) return exitProblem;
     if (!scan.problem.empty()) {
         reportMalformed("check", libraryPath, scan);
         return exitProblem;
     }
 
-    std::vector<const ScannedEntry*> chosen;
-    if (args.size() == 1) {
-        for (const ScannedEntry& entry : scan.entries) chosen.push_back(&entry);
-    } else {
-        for (size_t i = 1; i < args.size(); ++i) {
-            const ScannedEntry* entry = findEntry(scan, args[i]);
-            if (!entry) {
-                std::fprintf(stderr, "qlib check: %s: no entry named \"%s\"\n", libraryPath.c_str(),
-                             printable(args[i]).c_str());
-                return exitProblem;
-            }
-            chosen.push_back(entry);
-        }
-    }
-
-    DemoLibrary demo;
+    EntryCheck check;
+    check.libraryPath = libraryPath;
     try {
-        if (!demo.openPath(libraryPath)) {
+        if (!check.demo.openPath(libraryPath)) {
             std::fprintf(stderr, "qlib check: %s: cannot open: %s\n", libraryPath.c_str(), std::strerror(errno));
             return exitProblem;
         }
@@ -522,38 +587,35 @@ int checkLibrary(const std::vector<std::string>& given) {
         return exitProblem;
     }
 
-    for (const ScannedEntry* entry : chosen) {
-        const uint8_t* data = bytes.data() + entry->dataOffset;
-        std::string problem;
-        try {
-            seekEntry(demo.library, entry->name.c_str());
-            long at = std::ftell(demo.library.file);
-            if (at != long(entry->dataOffset)) {
-                const ScannedEntry* first = findEntry(scan, entry->name);
-                problem = "never found: the lookup stops at the entry of the same name at offset " +
-                          std::to_string(first ? first->headerOffset : size_t(at));
+    // Each entry is checked as the walk meets it, and only the names asked for are kept, so that a
+    // library of any number of entries is checked in bounded memory.
+    size_t checked = 0;
+    if (args.size() == 1) {
+        if (!walkLibrary("check", libraryPath, checkEntry, &check, scan)) return exitProblem;
+        if (!check.problem.empty()) return exitProblem;
+        checked = scan.entryCount;
+    } else {
+        std::vector<FoundEntry> named(args.size() - 1);
+        NamedEntries wanted{&args, &named};
+        if (!walkLibrary("check", libraryPath, keepNamedEntries, &wanted, scan)) return exitProblem;
+        for (size_t i = 1; i < args.size(); ++i) {
+            const FoundEntry& found = named[i - 1];
+            if (!found.present) {
+                std::fprintf(stderr, "qlib check: %s: no entry named \"%s\"\n", libraryPath.c_str(),
+                             printable(args[i]).c_str());
+                return exitProblem;
             }
-        } catch (const FatalReport& report) {
-            problem = "the demo's lookup fails: " + report.text;
-        }
-        PcxHeader header = parsePcxHeader(data, entry->length);
-        if (problem.empty() && (endsWith(entry->name, ".pcx") || header.present))
-            problem = checkPicture(demo, *entry, data);
-        if (problem.empty() && endsWith(entry->name, ".3ds")) problem = checkScene(demo, *entry, data);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "qlib check: %s: entry \"%s\" at offset %zu: %s\n", libraryPath.c_str(),
-                         printable(entry->name).c_str(), entry->headerOffset, problem.c_str());
-            return exitProblem;
+            if (!checkEntry(found.entry, found.head, found.headLength, &check)) return exitProblem;
+            ++checked;
         }
     }
     // Sound on its own, but perhaps not a library the demo can play: say which of its entries are
     // not there, and at which load step the demo would stop.
     std::vector<std::string> lacking;
     if (args.size() == 1)
-        for (const DemoEntry& entry : demoEntries)
-            if (!findEntry(scan, entry.name)) lacking.push_back(entry.name);
-    std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), chosen.size(),
-                chosen.size() == 1 ? "y" : "ies");
+        for (int i = 0; i < demoEntryCount; ++i)
+            if (!check.demoPresent[i]) lacking.push_back(demoEntries[i].name);
+    std::printf("%s: %zu entr%s checked, no problems\n", libraryPath.c_str(), checked, checked == 1 ? "y" : "ies");
     if (!lacking.empty()) {
         std::string list;
         for (const std::string& name : lacking) list += (list.empty() ? "" : ", ") + name;

@@ -1,23 +1,26 @@
 #include "tools/qlib/scan.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "demo/demo.h"
 #include "library/pcx.h"
 #include "platform/bytes.h"
+#include "platform/input_file.h"
 
 namespace qlib {
 
-LibraryScan scanLibrary(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty()) return LibraryScan();
-    FILE* stream = fmemopen(const_cast<uint8_t*>(bytes.data()), bytes.size(), "rb");
-    if (!stream) {
-        LibraryScan scan;
-        scan.problem = "cannot be walked in memory";
-        return scan;
+LibraryScan scanLibraryFile(const std::string& path, ScanVisitor visit, void* context, std::string& error) {
+    const char* problem = nullptr;
+    FILE* file = openRegularStream(path.c_str(), &problem);
+    if (!file) {
+        error = problem;
+        return LibraryScan();
     }
-    LibraryScan scan = scanLibraryStream(stream);
-    std::fclose(stream);
+    LibraryScan scan = scanLibraryStream(file, visit, context);
+    if (std::ferror(file)) error = std::strerror(errno);
+    std::fclose(file);
     return scan;
 }
 

@@ -1,4 +1,5 @@
-// Walks a data library held in memory, entry by entry, and says where it stops making sense.
+// Walks a data library file entry by entry and says where it stops making sense; what qlib says
+// about an entry's data.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,9 @@
 
 namespace qlib {
 
-// The library's own structural walk, over bytes held in memory.
-LibraryScan scanLibrary(const std::vector<uint8_t>& bytes);
+// The library's own structural walk over the file at path, handing each entry to visit. error gets
+// why the file cannot be opened or read; it stays empty for a file that reads whole.
+LibraryScan scanLibraryFile(const std::string& path, ScanVisitor visit, void* context, std::string& error);
 
 // One line about what an entry's data is: a PCX picture with its size, planes and bits, a .3ds
 // scene, or other data.
