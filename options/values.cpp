@@ -89,15 +89,15 @@ bool takeValue(ArgumentScan& scan, const char* name, const char*& value) {
     const char* argument = currentArgument(scan);
     size_t length = std::strlen(name);
     if (std::strncmp(argument, name, length) != 0) return false;
+    if (argument[length] != '=' && argument[length] != '\0') return false;
+    value = "";
+    const char* first = nullptr;
+    for (const auto& earlier : scan.given)
+        if (earlier.first == name) first = earlier.second.c_str();
     if (argument[length] == '=') {
         value = argument + length + 1;
         ++scan.at;
-        return true;
-    }
-    if (argument[length] != '\0') return false;
-    ++scan.at;
-    value = "";
-    if (scan.at >= scan.argc) {
+    } else if (++scan.at >= scan.argc) {
         scan.error = std::string(name) + " needs a value";
     } else if (looksLikeOption(scan.argv[scan.at])) {
         scan.error = std::string(name) + " needs a value, not the option " + scan.argv[scan.at] + " (write " + name +
@@ -105,6 +105,13 @@ bool takeValue(ArgumentScan& scan, const char* name, const char*& value) {
     } else {
         value = scan.argv[scan.at++];
     }
+    if (!scan.error.empty()) return true;
+    if (first) {
+        scan.error = std::string(name) + " given twice (" + first + ", then " + value + "); give it once";
+        value = "";
+        return true;
+    }
+    scan.given.emplace_back(name, value);
     return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "options/frame_rate.h"
 
@@ -25,6 +27,9 @@ struct ArgumentScan {
     char** argv = nullptr;
     int at = 1;
     std::string error;
+    // The value options taken so far with their values: each is given once, as a second --fps
+    // silently winning over the first would hide a slip in a long command line.
+    std::vector<std::pair<std::string, std::string>> given;
 };
 
 ArgumentScan scanArguments(int argc, char** argv, int first = 1);
@@ -36,8 +41,8 @@ const char* takeArgument(ArgumentScan& scan);
 // Whether the current argument is this flag; moves past it when it is. "--flag=..." is refused.
 bool takeFlag(ArgumentScan& scan, const char* name);
 // Whether the current argument is this option; when it is, value gets its value and the scan moves
-// past both. A missing value or one that looks like an option is refused: the result is still true
-// (the option was recognised), value is "" and error is set.
+// past both. A missing value, one that looks like an option, or an option given a second time is
+// refused: the result is still true (the option was recognised), value is "" and error is set.
 bool takeValue(ArgumentScan& scan, const char* name, const char*& value);
 // Whether text would be read as an option: "-" or "--" followed by anything but a digit or '.'.
 bool looksLikeOption(const char* text);

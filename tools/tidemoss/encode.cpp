@@ -2,14 +2,13 @@
 
 #include <lame/lame.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 namespace tidemoss {
 
-std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string& path) {
+std::string encodeMp3(const std::vector<int16_t>& interleaved, std::vector<unsigned char>& mp3) {
     std::unique_ptr<lame_global_flags, int (*)(lame_global_flags*)> lame(lame_init(), lame_close);
     if (!lame) return "lame_init failed";
     lame_set_in_samplerate(lame.get(), 44100);
@@ -25,7 +24,7 @@ std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string
     lame_set_write_id3tag_automatic(lame.get(), 0);
     if (lame_init_params(lame.get()) < 0) return "lame_init_params rejected the settings";
 
-    std::vector<unsigned char> mp3;
+    mp3.clear();
     const int chunk = 8192;
     std::vector<unsigned char> buffer(size_t(1.25 * chunk + 7200));
     const size_t frames = interleaved.size() / 2;
@@ -48,20 +47,6 @@ std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string
     if (tagSize == 0 || tagSize > sizeof tag || tagSize > mp3.size()) return "LAME produced no LAME/Xing tag";
     std::memcpy(mp3.data(), tag, tagSize);
 
-    std::string temporary = path + ".part";
-    FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return "cannot write " + temporary + ": " + std::strerror(errno);
-    bool ok = std::fwrite(mp3.data(), 1, mp3.size(), out) == mp3.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return "cannot write " + temporary + ": " + std::strerror(errno);
-    }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        std::remove(temporary.c_str());
-        return "cannot rename " + temporary + " to " + path + ": " + why;
-    }
     return "";
 }
 

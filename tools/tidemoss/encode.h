@@ -9,9 +9,8 @@
 
 namespace tidemoss {
 
-// Encodes interleaved 44 100 Hz stereo to `path` (written to a temporary name first, then
-// renamed, so that a failed run never leaves a half-written file). Returns an empty string on
-// success, else what went wrong.
-std::string encodeMp3(const std::vector<int16_t>& interleaved, const std::string& path);
+// Encodes interleaved 44 100 Hz stereo into mp3, the whole file; the caller writes it. Returns an
+// empty string on success, else what went wrong.
+std::string encodeMp3(const std::vector<int16_t>& interleaved, std::vector<unsigned char>& mp3);
 
 }  // namespace tidemoss
