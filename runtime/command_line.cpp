@@ -1,7 +1,11 @@
+// quarzel's command line: one table of options, from which both the reading and the usage text
+// come, so that an option cannot be taken without being listed, or listed with bounds it does not
+// have. Each value is checked here, once, and what leaves here is a run the later stages can start.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "options/values.h"
 #include "platform/output_file.h"
@@ -10,170 +14,402 @@
 
 namespace {
 
-const char usage[] =
-    "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
-    "               [--no-dialog] [--check] [--help]\n"
-    "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
-    "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
-    "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
-    "Plays the demo full screen (at 640 x 480 where the screen offers that mode, else at the\n"
-    "desktop's mode with black bars around the 4:3 picture). It reads the data library \"3d\" and\n"
-    "the music \"tidemoss.mp3\" from the current folder, else from the installed data folder.\n"
-    "Any argument but --fullscreen plays it in a 640 x 480 window of any size the user gives it.\n"
-    "  -w           play in a window (any argument does)\n"
-    "  --fullscreen play full screen whatever the other arguments\n"
-    "  --from SECONDS\n"
-    "               start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
-    "               unseen and unheard in a moment, then plays on with the music from that time\n"
-    "  --render-size WxH\n"
-    "               draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
-    "               machines; by default it is drawn at the size it shows\n"
-    "  --av-offset MS\n"
-    "               shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
-    "               positive shows it later, negative earlier, beyond the output latency the\n"
-    "               sound device reports\n"
-    "  --no-dialog  play in a window and report errors on standard error only, with no message box\n"
-    "  --check      read every scene and picture the demo loads from \"3d\", in the order its load\n"
-    "               steps read them, without a window or music; report the first problem as the\n"
-    "               demo would, with its exit code, or say that all of them load\n"
-    "  --help       print this help and exit\n"
-    "Escape or a mouse button ends the demo; r prints the demo time in tenths of a second.\n"
-    "\n"
-    "Capture renders every frame offscreen (no display or sound device needed) on a clock that\n"
-    "advances exactly one frame per frame, and writes them with the music:\n"
-    "  --capture OUT    OUT.mp4 (H.264, AAC), OUT.mkv (H.264, AAC) or OUT.webm (VP9, Opus) through\n"
-    "                   ffmpeg; a name without extension, or a folder, gets numbered PNG frames\n"
-    "                   (frame-000000.png, ...) and music.wav\n"
-    "  --fps RATE       frames per second: 60 (the default), 29.97 or a fraction such as 60000/1001\n"
-    "  --size WxH       picture size, default 640x480\n"
-    "  --from SECONDS   start writing at this time (the demo still runs from its start)\n"
-    "  --to SECONDS     stop at this time; SECONDS may be written 95.5 or 1:35.5\n"
-    "  --lossless       RGB without loss: FFV1 and FLAC in .mkv, H.264 RGB and ALAC in .mp4, VP9 RGB in .webm\n"
-    "  --quality Q      constant quality, lower is better: H.264 0-51 (default 18), VP9 0-63 (default 30)\n"
-    "  --chroma 444     colour at full resolution (thin coloured lines stay sharp); default 420, which\n"
-    "                   every player takes\n"
-    "  --jobs N         render N spans side by side, each in a process of its own (1 to 64; the\n"
-    "                   default follows the machine's cores and the size)\n"
-    "  --stills DIR     one PNG per part at the middle of its time, and contact-sheet.png of all 13\n"
-    "Ctrl+C ends a capture early with a playable file.\n"
-    "\n"
-    "Values are given as --name VALUE or --name=VALUE; a separate VALUE that looks like an option\n"
-    "is refused.\n"
-    "\n"
-    "Exit codes: 0 success, 1 scene (.3ds) error, 2 usage or output error, 3 sound error, 4 no window\n"
-    "or no offscreen OpenGL, 5 (--check) every step loads but the library would be shown wrongly\n"
-    "(an entry cut short, a picture that reads past its entry), 255 data library or picture (.pcx)\n"
-    "error; a capture stopped by Ctrl+C ends by that signal.\n";
+// The modes an option goes with. A new mode is one more bit and one more word in modeWords.
+enum ModeBit : unsigned {
+    playBit = 1u << 0,
+    captureBit = 1u << 1,
+    stillsBit = 1u << 2,
+    checkBit = 1u << 3,
+    everyMode = playBit | captureBit | stillsBit | checkBit,
+};
+
+unsigned bitOf(RunMode mode) {
+    switch (mode) {
+    case RunMode::play: return playBit;
+    case RunMode::capture: return captureBit;
+    case RunMode::stills: return stillsBit;
+    case RunMode::check: return checkBit;
+    }
+    return playBit;
+}
+
+struct ModeWord {
+    unsigned bit;
+    const char* word;  // as messages name the mode
+};
+constexpr ModeWord modeWords[] = {
+    {playBit, "playing"}, {captureBit, "--capture"}, {stillsBit, "--stills"}, {checkBit, "--check"}};
+
+enum class ValueKind {
+    flag,     // no value
+    mode,     // a flag that chooses the mode (--check)
+    output,   // a file or folder that chooses the mode (--capture, --stills)
+    size,     // WxH within pictureSizes
+    rate,     // a frame rate
+    time,     // seconds or M:SS within longestTimeSeconds
+    integer,  // a whole number from least to most
+    choice,   // one of the words in choices, separated by '|'
+};
+
+// One option's value, read by its kind, for its entry's setter.
+struct OptionValue {
+    const char* text = "";
+    int width = 0, height = 0;
+    FrameRate rate;
+    int64_t number = 0;  // a time in ms, a whole number
+};
+
+struct OptionEntry {
+    const char* name;
+    ValueKind kind;
+    unsigned modes;         // the modes that take it
+    const char* valueName;  // in the usage: "WxH", "SECONDS"; "" for a flag
+    int64_t least, most;    // integer bounds
+    const char* choices;    // for a choice: "420|444"
+    void (*apply)(CommandLine& line, const OptionValue& value);
+    const char* help;       // the usage's text, lines after the first indented by the caller
+};
+
+// Every time option is bounded; a capture cannot run longer than the demo anyway.
+constexpr double longestTimeSeconds = 1e6;
+constexpr SizeRange pictureSizes{16, 8192};
+constexpr int64_t highestH264Quality = 51;
+constexpr int64_t highestVp9Quality = 63;
+constexpr int64_t mostJobs = 64;
+
+// What the reading notes besides the options' own fields, for the checks across options.
+struct Given {
+    bool fullScreen = false;
+    const char* fromText = nullptr;
+    const char* toText = nullptr;
+};
+Given given;
+
+const OptionEntry options[] = {
+    {"-w", ValueKind::flag, everyMode, "", 0, 0, nullptr, [](CommandLine&, const OptionValue&) {},
+     "play in a window (any argument does)"},
+    {"--fullscreen", ValueKind::flag, playBit, "", 0, 0, nullptr,
+     [](CommandLine&, const OptionValue&) { given.fullScreen = true; }, "play full screen whatever the other arguments"},
+    {"--from", ValueKind::time, playBit | captureBit, "SECONDS", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.capture.fromMs = value.number;
+         given.fromText = value.text;
+     },
+     "start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
+     "unseen and unheard in a moment, then plays on with the music from that time;\n"
+     "with --capture, writing starts there (the demo still runs from its start)"},
+    {"--render-size", ValueKind::size, playBit, "WxH", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.play.renderWidth = value.width;
+         line.play.renderHeight = value.height;
+     },
+     "draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
+     "machines; by default it is drawn at the size it shows"},
+    {"--av-offset", ValueKind::integer, playBit, "MS", -1000, 1000, nullptr,
+     [](CommandLine& line, const OptionValue& value) { line.play.avOffsetMs = int32_t(value.number); },
+     "shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
+     "positive shows it later, negative earlier, beyond the output latency the\n"
+     "sound device reports"},
+    {"--no-dialog", ValueKind::flag, everyMode, "", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue&) { line.noDialog = true; },
+     "play in a window and report errors on standard error only, with no message box"},
+    {"--check", ValueKind::mode, checkBit, "", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue&) { line.mode = RunMode::check; },
+     "read every scene and picture the demo loads from \"3d\", in the order its load\n"
+     "steps read them, without a window or music; report the first problem as the\n"
+     "demo would, with its exit code, or say that all of them load"},
+    {"--capture", ValueKind::output, captureBit, "OUT", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.mode = RunMode::capture;
+         line.capture.output = value.text;
+     },
+     "render offscreen to OUT.mp4 (H.264, AAC), OUT.mkv (H.264, AAC) or OUT.webm\n"
+     "(VP9, Opus) through ffmpeg; a name without extension, or a folder, gets\n"
+     "numbered PNG frames (frame-000000.png, ...) and music.wav"},
+    {"--stills", ValueKind::output, stillsBit, "DIR", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.mode = RunMode::stills;
+         line.capture.output = value.text;
+     },
+     "one PNG per part at the middle of its time, and contact-sheet.png of all the parts"},
+    {"--fps", ValueKind::rate, captureBit | stillsBit, "RATE", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) { line.capture.rate = value.rate; },
+     "frames per second: 60 (the default), 29.97 or a fraction such as 60000/1001"},
+    {"--size", ValueKind::size, captureBit | stillsBit, "WxH", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.capture.width = value.width;
+         line.capture.height = value.height;
+     },
+     "picture size, default 640x480 (16x16 to 8192x8192; even sides for a 4:2:0 video)"},
+    {"--to", ValueKind::time, captureBit, "SECONDS", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.capture.toMs = value.number;
+         given.toText = value.text;
+     },
+     "stop at this time; SECONDS may be written 95.5 or 1:35.5"},
+    {"--lossless", ValueKind::flag, captureBit, "", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue&) { line.capture.lossless = true; },
+     "RGB without loss: FFV1 and FLAC in .mkv, H.264 RGB and ALAC in .mp4, VP9 RGB in .webm"},
+    {"--quality", ValueKind::integer, captureBit, "Q", 0, highestVp9Quality, nullptr,
+     [](CommandLine& line, const OptionValue& value) { line.capture.quality = int(value.number); },
+     "constant quality, lower is better: H.264 0-51 (default 18), VP9 0-63 (default 30)"},
+    {"--chroma", ValueKind::choice, captureBit, "420|444", 0, 0, "420|444",
+     [](CommandLine& line, const OptionValue& value) { line.capture.chroma444 = std::strcmp(value.text, "444") == 0; },
+     "444: colour at full resolution (thin coloured lines stay sharp); default 420,\n"
+     "which every player takes"},
+    {"--jobs", ValueKind::integer, captureBit, "N", 1, mostJobs, nullptr,
+     [](CommandLine& line, const OptionValue& value) { line.capture.jobs = int(value.number); },
+     "render N spans side by side, each in a process of its own (1 to 64; the\n"
+     "default follows the machine's cores and the size)"},
+    {"--help", ValueKind::flag, everyMode, "", 0, 0, nullptr, [](CommandLine&, const OptionValue&) {},
+     "print this help and exit"},
+};
+
+std::string demoEndText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", double(demoPartEndMs(demoPartCount)) / 1000.0);
+    return text;
+}
+
+// "[--fps RATE] [--size WxH]" for the options of one mode, but those of every mode and the one that
+// chooses it.
+std::string synopsis(unsigned bit) {
+    std::string line;
+    for (const OptionEntry& entry : options) {
+        if (!(entry.modes & bit) || entry.modes == everyMode) continue;
+        if (entry.kind == ValueKind::output || entry.kind == ValueKind::mode) continue;
+        line += std::string(" [") + entry.name + (*entry.valueName ? std::string(" ") + entry.valueName : "") + "]";
+    }
+    return line;
+}
+
+// Wraps a synopsis at 100 columns, continuing at indent.
+std::string wrapped(const std::string& head, const std::string& rest, size_t indent) {
+    std::string out = head, line = head;
+    for (size_t at = 0; at < rest.size();) {
+        size_t next = rest.find(" [", at + 1);
+        std::string piece = rest.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (line.size() + piece.size() > 100) {
+            out += "\n" + std::string(indent, ' ');
+            line = std::string(indent, ' ');
+        }
+        out += piece;
+        line += piece;
+        at = next == std::string::npos ? rest.size() : next;
+    }
+    return out + "\n";
+}
+
+std::string usageText() {
+    std::string play = synopsis(playBit);
+    play.replace(play.find(" [--fullscreen]"), std::strlen(" [--fullscreen]"), "");
+    std::string text = wrapped("usage: quarzel [-w | --fullscreen]", play + " [--no-dialog] [--help]", 15);
+    text += "       quarzel --check [--no-dialog]\n";
+    text += wrapped("       quarzel --capture OUT", synopsis(captureBit), 28);
+    text += wrapped("       quarzel --stills DIR", synopsis(stillsBit), 27);
+    text +=
+        "Plays the demo full screen (at 640 x 480 where the screen offers that mode, else at the\n"
+        "desktop's mode with black bars around the 4:3 picture). It reads the data library \"3d\" and\n"
+        "the music \"tidemoss.mp3\" from the current folder, else from the installed data folder.\n"
+        "Any argument but --fullscreen plays it in a 640 x 480 window of any size the user gives it.\n";
+    bool captureShown = false;
+    for (const OptionEntry& entry : options) {
+        if (!captureShown && entry.modes != everyMode && !(entry.modes & playBit) && entry.kind != ValueKind::mode) {
+            captureShown = true;
+            text += "Escape or a mouse button ends the demo; r prints the demo time in tenths of a second.\n\n"
+                    "Capture renders every frame offscreen (no display or sound device needed) on a clock that\n"
+                    "advances exactly one frame per frame, and writes them with the music:\n";
+        }
+        std::string head = std::string("  ") + entry.name + (*entry.valueName ? std::string(" ") + entry.valueName : "");
+        const int column = 17;
+        text += head;
+        if (head.size() + 1 > size_t(column)) {
+            text += "\n" + std::string(column, ' ');
+        } else {
+            text += std::string(column - head.size(), ' ');
+        }
+        for (const char* c = entry.help; *c; ++c) {
+            text += *c;
+            if (*c == '\n') text += std::string(column, ' ');
+        }
+        text += "\n";
+    }
+    text +=
+        "Ctrl+C ends a capture early with a playable file.\n"
+        "\n"
+        "Values are given as --name VALUE or --name=VALUE, each option once; a separate VALUE that\n"
+        "looks like an option is refused.\n"
+        "\n"
+        "Exit codes: 0 success, 1 scene (.3ds) error, 2 usage or output error, 3 sound error, 4 no window\n"
+        "or no offscreen OpenGL, 5 (--check) every step loads but the library would be shown wrongly\n"
+        "(an entry cut short, a picture that reads past its entry), 255 data library or picture (.pcx)\n"
+        "error; a capture stopped by Ctrl+C ends by that signal.\n";
+    return text;
+}
 
 [[noreturn]] void refuse(const std::string& message) {
     std::fprintf(stderr, "quarzel: %s\n(quarzel --help lists the options)\n", message.c_str());
     endProcess(2);
 }
 
-// Every time option is bounded; a capture cannot run longer than the demo anyway.
-constexpr double longestTimeSeconds = 1e6;
-constexpr SizeRange pictureSizes{16, 8192};
-constexpr int64_t highestQuality = 63;  // VP9's; H.264's is 51
-constexpr int64_t mostJobs = 64;
+// "--to, --lossless, --quality, --chroma and --jobs go with --capture, not with playing, ..." for
+// every option that shares this one's modes.
+[[noreturn]] void refuseMode(const OptionEntry& entry) {
+    std::vector<const char*> names;
+    for (const OptionEntry& other : options)
+        if (other.modes == entry.modes && other.kind != ValueKind::mode && other.kind != ValueKind::output)
+            names.push_back(other.name);
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += std::string(i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    text += names.size() == 1 ? " goes with " : " go with ";
+    std::string with, without;
+    int withCount = 0, withoutCount = 0;
+    for (const ModeWord& mode : modeWords) (entry.modes & mode.bit ? withCount : withoutCount)++;
+    int withSeen = 0, withoutSeen = 0;
+    for (const ModeWord& mode : modeWords) {
+        if (entry.modes & mode.bit) {
+            ++withSeen;
+            with += std::string(withSeen == 1 ? "" : withSeen == withCount ? " or with " : ", ") + mode.word;
+        } else {
+            ++withoutSeen;
+            without += std::string(withoutSeen == 1 ? "" : withoutSeen == withoutCount ? " or " : ", ") + mode.word;
+        }
+    }
+    refuse(text + with + (without.empty() ? "" : ", not with " + without));
+}
+
+// Reads the value of an option that has one, by its kind; false with scan.error set on refusal.
+bool readValue(ArgumentScan& scan, const OptionEntry& entry, OptionValue& value) {
+    if (!scan.error.empty()) return false;
+    const char* text = value.text;
+    switch (entry.kind) {
+    case ValueKind::flag:
+    case ValueKind::mode: return true;
+    case ValueKind::output:
+        if (*text == '\0') scan.error = std::string(entry.name) + " needs a file or folder name";
+        return scan.error.empty();
+    case ValueKind::size: return readSize(scan, entry.name, text, pictureSizes, value.width, value.height);
+    case ValueKind::rate: return readRate(scan, entry.name, text, value.rate);
+    case ValueKind::time: return readTime(scan, entry.name, text, longestTimeSeconds, value.number);
+    case ValueKind::integer: return readInteger(scan, entry.name, text, entry.least, entry.most, value.number);
+    case ValueKind::choice: {
+        std::string choices = entry.choices;
+        for (size_t at = 0; at <= choices.size();) {
+            size_t bar = std::min(choices.find('|', at), choices.size());
+            if (choices.compare(at, bar - at, text) == 0) return true;
+            at = bar + 1;
+        }
+        std::string words = choices;
+        size_t bar = words.rfind('|');
+        if (bar != std::string::npos) words.replace(bar, 1, " or ");
+        for (size_t b; (b = words.find('|')) != std::string::npos;) words.replace(b, 1, ", ");
+        scan.error = std::string(entry.name) + " " + text + ": not " + words;
+        return false;
+    }
+    }
+    return false;
+}
+
+// The first frame that starts at or after fromMs, and whether it starts before endMs.
+bool frameStartsWithin(const FrameRate& rate, int64_t fromMs, int64_t endMs) {
+    // Frame k starts at k * denominator / numerator seconds.
+    int64_t k = (fromMs * rate.numerator + 1000 * rate.denominator - 1) / (1000 * rate.denominator);
+    return k * 1000 * rate.denominator < endMs * rate.numerator;
+}
+
+bool endsWith(const std::string& text, const char* tail) {
+    size_t length = std::strlen(tail);
+    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// The checks that take more than one option: the span, and what the video's codec takes.
+void checkCapture(const CommandLine& line) {
+    const CaptureOptions& capture = line.capture;
+    if (given.toText && capture.toMs <= capture.fromMs) {
+        if (given.fromText) refuse(std::string("--to ") + given.toText + " must come after --from " + given.fromText);
+        refuse(std::string("--to ") + given.toText + ": the capture would end before it begins (at 0 s)");
+    }
+    int64_t endMs = given.toText && capture.toMs < demoEndMs ? capture.toMs : demoEndMs;
+    if (given.fromText && !frameStartsWithin(capture.rate, capture.fromMs, endMs))
+        refuse(std::string("--from ") + given.fromText + (given.toText ? std::string(" --to ") + given.toText : "") +
+               ": no frame starts in that span, so there is nothing to capture");
+    std::string output = capture.output;
+    size_t slash = output.find_last_of('/');
+    bool frames = output.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
+    bool vp9 = endsWith(output, ".webm");
+    if (capture.lossless && (capture.quality >= 0 || capture.chroma444))
+        refuse(std::string(capture.quality >= 0 ? "--quality" : "--chroma") +
+               " has no meaning with --lossless, which keeps every pixel in RGB");
+    if (frames && (capture.quality >= 0 || capture.chroma444))
+        refuse(std::string(capture.quality >= 0 ? "--quality" : "--chroma") +
+               " goes with a video (.mp4, .mkv, .webm); PNG frames are kept without loss");
+    if (!frames && !vp9 && capture.quality > highestH264Quality)
+        refuse("--quality " + std::to_string(capture.quality) + ": H.264 takes 0 to " +
+               std::to_string(highestH264Quality));
+    bool subsampled = !frames && !capture.lossless && !capture.chroma444;
+    if (subsampled && (capture.width % 2 || capture.height % 2))
+        refuse("--size " + std::to_string(capture.width) + "x" + std::to_string(capture.height) +
+               ": a 4:2:0 video needs an even width and height (--chroma 444 and --lossless take any)");
+}
 
 }  // namespace
 
 CommandLine readCommandLine(int argc, char** argv) {
-    CommandLine options;
-    options.windowed = argc > 1;
-    bool rateOrSize = false;
-    bool spanOrLossless = false;
-    bool fromGiven = false;
-    bool fullScreenAsked = false;
-    bool playOnly = false;
-    const char* toText = nullptr;
-    const char* fromText = nullptr;
+    CommandLine line;
+    line.windowed = argc > 1;
+    given = Given();
+    std::vector<const OptionEntry*> taken;  // in the order given
+    bool modeChosen = false;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* argument = currentArgument(scan);
-        const char* value = nullptr;
-        if (takeFlag(scan, "--help")) {
-            std::fputs(usage, stdout);
-            endProcess(standardOutputWritten("quarzel") ? 0 : 2);
-        } else if (takeFlag(scan, "--fullscreen")) {
-            fullScreenAsked = true;
-        } else if (takeValue(scan, "--render-size", value)) {
-            readSize(scan, "--render-size", value, pictureSizes, options.play.renderWidth, options.play.renderHeight);
-            playOnly = true;
-        } else if (takeValue(scan, "--av-offset", value)) {
-            int64_t ms = 0;
-            if (readInteger(scan, "--av-offset", value, -1000, 1000, ms)) options.play.avOffsetMs = int32_t(ms);
-            playOnly = true;
-        } else if (takeFlag(scan, "--no-dialog")) {
-            options.noDialog = true;
-        } else if (takeValue(scan, "--capture", value) || takeValue(scan, "--stills", value)) {
-            RunMode mode = argument[2] == 'c' ? RunMode::capture : RunMode::stills;
-            if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
-            if (scan.error.empty() && *value == '\0')
-                refuse(std::string(mode == RunMode::capture ? "--capture" : "--stills") + " needs a file or folder name");
-            options.mode = mode;
-            options.capture.output = value;
-        } else if (takeValue(scan, "--fps", value)) {
-            readRate(scan, "--fps", value, options.capture.rate);
-            rateOrSize = true;
-        } else if (takeValue(scan, "--size", value)) {
-            readSize(scan, "--size", value, pictureSizes, options.capture.width, options.capture.height);
-            rateOrSize = true;
-        } else if (takeValue(scan, "--from", value)) {
-            readTime(scan, "--from", value, longestTimeSeconds, options.capture.fromMs);
-            fromGiven = true;
-            fromText = value;
-        } else if (takeValue(scan, "--to", value)) {
-            readTime(scan, "--to", value, longestTimeSeconds, options.capture.toMs);
-            toText = value;
-            spanOrLossless = true;
-        } else if (takeValue(scan, "--quality", value)) {
-            // The codec's own range (51 for H.264) is checked with the output, which names the codec.
-            int64_t quality = 0;
-            if (readInteger(scan, "--quality", value, 0, highestQuality, quality)) options.capture.quality = int(quality);
-            spanOrLossless = true;
-        } else if (takeValue(scan, "--chroma", value)) {
-            if (scan.error.empty() && std::strcmp(value, "420") != 0 && std::strcmp(value, "444") != 0)
-                scan.error = std::string("--chroma ") + value + ": not 420 or 444";
-            options.capture.chroma444 = std::strcmp(value, "444") == 0;
-            spanOrLossless = true;
-        } else if (takeValue(scan, "--jobs", value)) {
-            int64_t jobs = 0;
-            if (readInteger(scan, "--jobs", value, 1, mostJobs, jobs)) options.capture.jobs = int(jobs);
-            spanOrLossless = true;
-        } else if (takeFlag(scan, "--lossless")) {
-            options.capture.lossless = true;
-            spanOrLossless = true;
-        } else if (takeFlag(scan, "--check")) {
-            if (options.mode != RunMode::play) refuse("give one of --capture, --stills and --check, once");
-            options.mode = RunMode::check;
-        } else if (std::strncmp(argument, "--", 2) == 0) {
-            // A mistyped option must not quietly start the demo.
-            std::fprintf(stderr, "quarzel: unknown option %s\n%s", argument, usage);
-            endProcess(2);
-        } else {
-            takeArgument(scan);  // any other argument only asks for a window
+        const OptionEntry* found = nullptr;
+        OptionValue value;
+        for (const OptionEntry& entry : options) {
+            bool flag = entry.kind == ValueKind::flag || entry.kind == ValueKind::mode;
+            if (flag ? takeFlag(scan, entry.name) : takeValue(scan, entry.name, value.text)) {
+                found = &entry;
+                break;
+            }
         }
+        if (!found) {
+            if (std::strncmp(argument, "--", 2) == 0) {
+                // A mistyped option must not quietly start the demo.
+                std::fprintf(stderr, "quarzel: unknown option %s\n%s", argument, usageText().c_str());
+                endProcess(2);
+            }
+            takeArgument(scan);  // any other argument only asks for a window
+            continue;
+        }
+        if (std::strcmp(found->name, "--help") == 0 && scan.error.empty()) {
+            std::fputs(usageText().c_str(), stdout);
+            endProcess(standardOutputWritten("quarzel") ? 0 : 2);
+        }
+        if (found->kind == ValueKind::mode || found->kind == ValueKind::output) {
+            if (modeChosen) refuse("give one of --capture, --stills and --check, once");
+            modeChosen = true;
+        }
+        if (!readValue(scan, *found, value)) break;
+        found->apply(line, value);
+        taken.push_back(found);
     }
     if (!scan.error.empty()) refuse(scan.error);
-    if (rateOrSize && options.mode != RunMode::capture && options.mode != RunMode::stills) refuse("--fps and --size go with --capture or --stills");
-    if (spanOrLossless && options.mode != RunMode::capture) refuse("--to, --lossless, --quality, --chroma and --jobs go with --capture");
-    if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
-        refuse("--from goes with playing or with --capture");
-    if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
-        refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
-    if (options.mode == RunMode::play) {
-        if (fromGiven && options.capture.fromMs >= demoEndMs)
-            refuse(std::string("--from ") + fromText + ": past the demo's end at 226.9 s");
-        options.play.fromMs = options.capture.fromMs;
-        options.capture.fromMs = 0;
-        if (fullScreenAsked) options.windowed = false;
-        return options;
+    // An option that does not go with the mode chosen is named with the others of its kind.
+    for (const OptionEntry* entry : taken)
+        if (!(entry->modes & bitOf(line.mode))) refuseMode(*entry);
+    // The last part ends at the first frame past its end, so a start at or after it shows nothing.
+    if (given.fromText && line.capture.fromMs > demoPartEndMs(demoPartCount))
+        refuse(std::string("--from ") + given.fromText + ": past the demo's end at " + demoEndText());
+    if (given.fromText && line.capture.fromMs == demoPartEndMs(demoPartCount))
+        refuse(std::string("--from ") + given.fromText + ": the demo's end at " + demoEndText() +
+               ", which leaves nothing to " + (line.mode == RunMode::play ? "play" : "capture"));
+    if (line.mode == RunMode::play) {
+        line.play.fromMs = line.capture.fromMs;
+        line.capture.fromMs = 0;
+        if (given.fullScreen) line.windowed = false;
+        return line;
     }
-    if (toText && options.capture.toMs <= options.capture.fromMs) {
-        if (fromGiven)
-            refuse(std::string("--to ") + toText + " must come after --from " + fromText);
-        refuse(std::string("--to ") + toText + ": the capture would end before it begins (at 0 s)");
-    }
-    return options;
+    if (line.mode == RunMode::capture) checkCapture(line);
+    return line;
 }

@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
 #include "tools/tidemoss/levels.h"
 #include "tools/tidemoss/onsets.h"
 
@@ -159,4 +163,72 @@ TEST(TidemossTools, SameScoreGivesSameSamplesOnAnyThreadCount) {
     CommandResult bad = runCommand({buildDir + "/tidemoss", "--solo", "nosuchtrack", dir + "x.mp3"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.output.find("nosuchtrack"), std::string::npos) << bad.output;
+}
+
+// Every value goes through the shared reader: its forms, its bounds, once each.
+TEST(TidemossTools, RefusesBadValuesNamingTheOption) {
+    ScratchDir scratch;
+    struct Refusal {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Refusal cases[] = {
+        {{"--until", "nan"}, "--until nan: not a time"},
+        {{"--until", "1e9"}, "--until 1e9: not a time"},
+        {{"--until", "0"}, "--until 0: nothing to render"},
+        {{"--threads", "-1"}, "--threads -1: not a whole number from 1 to 256"},
+        {{"--threads", "100000"}, "--threads 100000: not a whole number from 1 to 256"},
+        {{"--until", "1", "--until", "2"}, "--until given twice (1, then 2)"},
+        {{"--wav", "--until", "1"}, "--wav needs a value, not the option --until"},
+    };
+    for (const Refusal& c : cases) {
+        std::vector<std::string> argv = {buildDir + "/tidemoss"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        argv.push_back(scratch.file("t.mp3"));
+        CommandResult run = runCommand(argv);
+        EXPECT_EQ(run.status, 2) << ::testing::PrintToString(c.arguments);
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(readFileBytes(scratch.file("t.mp3")).size(), 0u) << "a refused command line writes nothing";
+    // The forms every tool takes: --name=VALUE and M:SS.
+    CommandResult run = runCommand({buildDir + "/tidemoss", "--until=0:00.2", "--threads=2", scratch.file("t.mp3")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_GT(readFileBytes(scratch.file("t.mp3")).size(), 0u);
+}
+
+// The MP3 and the WAV replace only regular files, write through symlinks, and never block on or
+// replace a FIFO, a device or a folder.
+TEST(TidemossTools, OutputsGoThroughTheSharedHelper) {
+    ScratchDir scratch;
+    auto tidemoss = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv = {buildDir + "/tidemoss", "--until", "0.2"};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return runCommand(argv);
+    };
+    for (const SpecialKind& special : makeableSpecialKinds()) {
+        for (const char* role : {"mp3", "wav"}) {
+            std::string path = scratch.file(std::string("special-") + special.kind + "-" + role);
+            ASSERT_TRUE(makeSpecialFile(path, special.kind)) << path;
+            bool wav = std::string(role) == "wav";
+            CommandResult run = wav ? tidemoss({"--wav", path, scratch.file("w.mp3")}) : tidemoss({path});
+            EXPECT_EQ(run.status, 1) << special.phrase << " as the " << role << ": " << run.output;
+            EXPECT_NE(run.output.find(path), std::string::npos) << run.output;
+            EXPECT_NE(run.output.find(special.phrase), std::string::npos) << run.output;
+            struct stat info;
+            ASSERT_EQ(lstat(path.c_str(), &info), 0) << special.phrase << " is gone";
+            EXPECT_FALSE(S_ISREG(info.st_mode)) << special.phrase << " was replaced by a file";
+        }
+    }
+    // A symlink at the output is written through; one left at the old temporary name is not followed.
+    std::string victim = scratch.write("victim", {'k', 'e', 'e', 'p'});
+    std::string target = scratch.write("target.mp3", {'o', 'l', 'd'});
+    ASSERT_EQ(symlink(target.c_str(), scratch.file("link.mp3").c_str()), 0);
+    ASSERT_EQ(symlink(victim.c_str(), scratch.file("link.mp3.part").c_str()), 0);
+    CommandResult run = tidemoss({scratch.file("link.mp3")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    struct stat info;
+    ASSERT_EQ(lstat(scratch.file("link.mp3").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the symlink at the output is kept";
+    EXPECT_GT(readFileBytes(target).size(), 3u) << "the file it leads to holds the music";
+    EXPECT_EQ(readFileBytes(victim), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }

@@ -145,6 +145,18 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
         {{"--capture", "a.mp4", "--jobs", "0"}, "--jobs 0: not a whole number from 1 to 64"},
         {{"--capture", "a.mp4", "--jobs", "65"}, "--jobs 65: not a whole number from 1 to 64"},
         {{"--stills", "b", "--jobs", "2"}, "--to, --lossless, --quality, --chroma and --jobs go with --capture"},
+        // Each value once: a second one silently winning hides a slip.
+        {{"--capture", "a.mp4", "--fps", "30", "--fps", "10"}, "--fps given twice (30, then 10); give it once"},
+        {{"--capture", "a.mp4", "--size=320x240", "--size", "320x240"}, "--size given twice"},
+        {{"--capture", "a.mp4", "--to", "5", "--to=6"}, "--to given twice (5, then 6)"},
+        // Nothing left to capture, and what the codec takes, told before anything starts.
+        {{"--capture", "a.mp4", "--from", "226.9"}, "--from 226.9: the demo's end at 226.9 s, which leaves nothing"},
+        {{"--capture", "a.mp4", "--fps", "1", "--from", "10.2", "--to", "10.8"},
+         "--from 10.2 --to 10.8: no frame starts in that span"},
+        {{"--capture", "a.mp4", "--quality", "52"}, "--quality 52: H.264 takes 0 to 51"},
+        {{"--capture", "a.mp4", "--lossless", "--chroma", "444"}, "--chroma has no meaning with --lossless"},
+        {{"--capture", "frames", "--quality", "20"}, "--quality goes with a video"},
+        {{"--capture", "a.mp4", "--size", "641x480"}, "--size 641x480: a 4:2:0 video needs an even width"},
     };
     for (const Refusal& c : cases) {
         testing::internal::CaptureStderr();
@@ -155,6 +167,10 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
     }
     // Written with '=', any name is taken as it is.
     EXPECT_EQ(read({"--capture=--fps"}).capture.output, "--fps");
+    // The edges of what is refused above.
+    EXPECT_EQ(read({"--capture", "a.webm", "--quality", "63"}).capture.quality, 63);
+    EXPECT_EQ(read({"--capture", "a.mp4", "--from", "226.899"}).capture.fromMs, 226899);
+    EXPECT_EQ(read({"--capture", "a.mkv", "--size", "641x481", "--chroma", "444"}).capture.width, 641);
 }
 
 }  // namespace
@@ -190,6 +206,8 @@ TEST(PlayCommandLine, RefusesBadValuesNamingTheOptionAndItsRange) {
     const Refused refused[] = {
         {{"--from", "226.901"}, "--from 226.901: past the demo's end at 226.9 s"},
         {{"--from", "400"}, "--from 400: past the demo's end at 226.9 s"},
+        {{"--from", "226.9"}, "--from 226.9: the demo's end at 226.9 s, which leaves nothing to play"},
+        {{"--from", "10", "--from", "20"}, "--from given twice (10, then 20)"},
         {{"--from", "-1"}, "--from -1: not a time from 0 to"},
         {{"--render-size", "8x8"}, "--render-size 8x8: not a size WxH from 16x16 to 8192x8192"},
         {{"--render-size", "640"}, "--render-size 640: not a size WxH from 16x16 to 8192x8192"},

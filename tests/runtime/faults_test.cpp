@@ -223,6 +223,13 @@ TEST_F(WholeProgram, CheckFailsALibraryTheDemoWouldMisread) {
              return bytes;
          }(),
          "entry name cut short by the end of the file"},
+        // Zeros read as well-formed entries of no name and no data, which no load step reaches.
+        {"zeros after the last entry", [&] {
+             std::vector<uint8_t> bytes = whole;
+             bytes.resize(bytes.size() + 4000, 0);
+             return bytes;
+         }(),
+         "at offset " + std::to_string(whole.size()) + ": an entry with an empty name"},
         {"a picture whose data runs out inside its entry",
          libraryWith("objects.pcx", [](std::vector<uint8_t> pcx) { return pcx.resize(pcx.size() - 1000), pcx; }),
          "entry \"objects.pcx\" at offset "},

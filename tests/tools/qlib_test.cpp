@@ -284,6 +284,12 @@ TEST_F(Qlib, EveryVerbHasHelpAndAWrongCommandLineIsAUsageError) {
     EXPECT_EQ(qlib({"unpack", "3d"}).exitCode, 2);
     EXPECT_EQ(qlib({"extract", "3d"}).exitCode, 2);
     EXPECT_EQ(qlib({"extract", "3d", "a", "--size", "12x"}).exitCode, 2);
+    // An empty -o (an unset variable) is a slip, not a wish for standard output.
+    std::string library = scratch.write("lib", libraryBytes({{"a", {1, 2, 3}}}));
+    ProgramResult empty = qlib({"extract", library, "a", "-o", ""});
+    EXPECT_EQ(empty.exitCode, 2);
+    EXPECT_EQ(empty.out, "");
+    EXPECT_TRUE(contains(empty.err, "-o needs a file name")) << empty.err;
     ProgramResult missing = qlib({"list", scratch.file("none")});
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_TRUE(contains(missing.err, scratch.file("none") + ": cannot read")) << missing.err;
