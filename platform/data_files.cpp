@@ -12,9 +12,10 @@
 
 namespace {
 
-bool isFile(const std::string& path) {
+// Whether anything at all is at path: a file, a folder, a FIFO, a symlink even when it dangles.
+bool present(const std::string& path) {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return lstat(path.c_str(), &info) == 0;
 }
 
 // <prefix>/share/quarzel beside <prefix>/bin/quarzel; empty when the program's path is unknown.
@@ -34,10 +35,14 @@ std::string installedFolder() {
 
 }  // namespace
 
+// Whatever is in the current folder under the name is the user's, and wins: a folder, a FIFO or a
+// dangling symlink there is then refused by name when it is opened, rather than passed over in
+// silence for the installed file, which would play (or pass --check) with data the user did not
+// mean. Only where nothing is there does the installed data folder answer.
 std::string dataFilePath(const char* name) {
-    if (std::strchr(name, '/') || isFile(name)) return name;
+    if (std::strchr(name, '/') || present(name)) return name;
     static const std::string folder = installedFolder();
     if (folder.empty()) return name;
     std::string installed = folder + "/" + name;
-    return isFile(installed) ? installed : std::string(name);
+    return present(installed) ? installed : std::string(name);
 }

@@ -120,11 +120,13 @@ void checkLibrary() {
     }
     setExitStep(stepAfterReport);
     // The same file the load steps read: the current folder's, else the installed one.
-    std::string misread = misreadEntries(dataFilePath("3d").c_str());
+    const std::string library = dataFilePath("3d");
+    std::string misread = misreadEntries(library.c_str());
     if (!misread.empty()) {
-        std::fprintf(stderr, "quarzel --check: every load step loads, but 3d %s\n", misread.c_str());
+        std::fprintf(stderr, "quarzel --check: every load step loads, but %s %s\n", library.c_str(), misread.c_str());
         endProcess(exitMisread);
     }
-    std::printf("3d: every load step of the 13 parts loads\n");
+    // The path read, which is the installed library's when the current folder has none.
+    std::printf("%s: every load step of the %d parts loads\n", library.c_str(), demoPartCount);
     endProcess(standardOutputWritten("quarzel --check") ? 0 : 2);
 }
