@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/bytes.h"
 #include "platform/input_file.h"
@@ -24,19 +25,20 @@ void libraryError(const char* text) { fatalReport("TORVEL LIBRARY ERROR", text, 
 namespace {
 
 // fopen(name, "rb") for a regular file only: a FIFO or a device as the library would block the
-// first read or never end, and a folder fails its first read at a nonsense offset. Null with
-// *problem set for those; null with *problem empty when the file cannot be opened at all.
-FILE* openLibraryStream(const char* name, const char** problem) {
-    const char* why = nullptr;
-    FILE* file = openRegularStream(name, &why);
+// first read or never end, and a folder fails its first read at a nonsense offset. Null with *why
+// set to what is wrong, and *special telling those kinds from a file that cannot be opened at all.
+FILE* openLibraryStream(const char* name, const char** why, bool* special) {
+    FILE* file = openRegularStream(name, why);
     PathKind kind = file ? PathKind::regularFile : pathKind(name);
-    *problem = kind == PathKind::directory || kind == PathKind::other ? why : "";
+    *special = kind == PathKind::directory || kind == PathKind::other;
     return file;
 }
 
-[[noreturn]] void notARegularFile(const char* what, const char* name, const char* problem) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s: %.100s %s", what, name, problem);
+// The demo's own words, then the file and what is wrong with it: "is a FIFO, not a regular file",
+// or the system's reason after a colon ("No such file or directory").
+[[noreturn]] void cannotOpen(const char* what, const char* path, const char* why, bool special) {
+    char text[320];
+    std::snprintf(text, sizeof text, "%s: %.150s%s%.120s", what, path, special ? " " : ": ", why);
     libraryError(text);
 }
 
@@ -56,10 +58,13 @@ void openLibrary(LibraryFile& library, const char* name) {
         libraryError(text);
     }
     std::strcpy(library.fileName, name);
-    const char* problem = "";
-    library.file = openLibraryStream(dataFilePath(name).c_str(), &problem);
-    if (!library.file && *problem) notARegularFile("cannot open library", name, problem);
-    if (!library.file) libraryError("cannot open library");
+    // A reader opened again (an in-process run after a report, a tool) gives up its old stream.
+    closeLibrary(library);
+    const char* why = "";
+    bool special = false;
+    std::string path = dataFilePath(name);
+    library.file = openLibraryStream(path.c_str(), &why, &special);
+    if (!library.file) cannotOpen("cannot open library", path.c_str(), why, special);
 }
 
 void closeLibrary(LibraryFile& library) {
@@ -69,10 +74,11 @@ void closeLibrary(LibraryFile& library) {
 
 void rewindLibrary(LibraryFile& library) {
     if (library.file) std::fclose(library.file);
-    const char* problem = "";
-    library.file = openLibraryStream(dataFilePath(library.fileName).c_str(), &problem);
-    if (!library.file && *problem) notARegularFile("cannot rewind library", library.fileName, problem);
-    if (!library.file) libraryError("cannot rewind library");
+    const char* why = "";
+    bool special = false;
+    std::string path = dataFilePath(library.fileName);
+    library.file = openLibraryStream(path.c_str(), &why, &special);
+    if (!library.file) cannotOpen("cannot rewind library", path.c_str(), why, special);
 }
 
 void seekEntry(LibraryFile& library, const char* name) {

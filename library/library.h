@@ -9,7 +9,7 @@
 constexpr int libraryNameSize = 20;  // 19 bytes and the NUL, for file names and entry names
 
 struct LibraryFile {
-    FILE* file;                      // the open library, "rb"; read directly by the decoders
+    FILE* file = nullptr;            // the open library, "rb"; read directly by the decoders
     char fileName[libraryNameSize];  // kept so that every lookup can reopen the file
     uint32_t entryLength;            // data length of the entry header read last
 };

@@ -1,8 +1,11 @@
 #include "music/music.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "demo/demo.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
 
@@ -53,7 +56,17 @@ void openMusic(const char* name) {
         return;
     }
     musicModule = audioOpenModule(fileName);
-    if (!musicModule) musicError("Can't play the file");
+    if (!musicModule) {
+        // The demo's own words first, then which file and why, so that a missing or unreadable
+        // track is told from one neither decoder takes.
+        const char* why = nullptr;
+        int readable = openRegularFile(fileName, &why);
+        if (readable >= 0) close(readable);
+        char text[320];
+        std::snprintf(text, sizeof text, "Can't play the file: %.150s: %.120s", fileName,
+                      readable >= 0 ? "neither the MP3 nor the tracker-module decoder takes it" : why);
+        musicError(text);
+    }
     audioSetEndSync(musicModule, onMusicEnd);
 }
 

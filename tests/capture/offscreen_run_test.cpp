@@ -121,7 +121,7 @@ TEST_F(OffscreenRunTest, AMusicFileNoDecoderTakesEndsAsInPlay) {
     endOffscreenRun();
     EXPECT_EQ(report.code, 3);
     EXPECT_EQ(report.caption, "BASS ERROR");
-    EXPECT_EQ(report.text, "Can't play the file");
+    EXPECT_EQ(report.text, "Can't play the file: missing.mp3: No such file or directory");
 }
 
 }  // namespace

@@ -218,14 +218,14 @@ TEST_F(LibraryReader, AMissingLibraryAndAVanishedOneAreReported) {
     FatalExit missing = expectFatal([&] { openLibrary(library, "nothing"); });
     EXPECT_EQ(missing.code, -1);
     EXPECT_EQ(missing.caption, "TORVEL LIBRARY ERROR");
-    EXPECT_EQ(missing.text, "cannot open library");
+    EXPECT_EQ(missing.text, "cannot open library: nothing: No such file or directory");
 
     writeLibrary(sample);
     openLibrary(library, "lib");
     std::remove("lib");
     FatalExit vanished = expectFatal([&] { seekEntry(library, "first"); });
     EXPECT_EQ(vanished.code, -1);
-    EXPECT_EQ(vanished.text, "cannot rewind library");
+    EXPECT_EQ(vanished.text, "cannot rewind library: lib: No such file or directory");
 }
 
 }  // namespace

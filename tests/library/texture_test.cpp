@@ -147,7 +147,7 @@ TEST_F(TextureLoad, AMissingLibraryEntryOrABrokenPictureEndsTheLoad) {
         const char* text;
     };
     const Case cases[] = {
-        {"missing library", "4d", "wide.pcx", "cannot open library"},
+        {"missing library", "4d", "wide.pcx", "cannot open library: 4d: No such file or directory"},
         {"missing entry", "3d", "gone.pcx", "File not found : gone.pcx"},
         {"broken picture", "3d", "broken.pcx", "This isn't a pcx file"},
     };

@@ -85,12 +85,16 @@ TEST_F(MusicClock, RestartsWhenTheMusicWraps) {
 TEST(MusicErrors, AFileNeitherDecoderTakesEndsWithCode3) {
     ScratchDir dir;
     std::ofstream(dir.file("notes.txt")) << "plain text, neither MPEG audio nor a tracker module\n";
-    for (std::string name : {"missing.mp3", "notes.txt"}) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.mp3", "No such file or directory"},
+        {"notes.txt", "neither the MP3 nor the tracker-module decoder takes it"}};
+    for (const auto& [name, cause] : cases) {
         std::string path = dir.file(name);
         FatalExit report = expectFatal([&] { initMusic(path.c_str()); });
         EXPECT_EQ(report.code, 3) << name;
         EXPECT_EQ(report.caption, "BASS ERROR") << name;
-        EXPECT_EQ(report.text, "Can't play the file") << name;
+        // The demo's own words, then which file and why.
+        EXPECT_EQ(report.text, "Can't play the file: " + path + ": " + cause) << name;
         EXPECT_EQ(musicStream, 0u);
         EXPECT_EQ(musicModule, 0u);
     }

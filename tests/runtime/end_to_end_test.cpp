@@ -81,7 +81,7 @@ TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {
 TEST_F(Demo, WithoutItsMusicTheDemoEndsWithASoundError) {
     ProcessResult result = runProcess({builtProgram("quarzel"), "-w", "--no-dialog"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.err, "BASS ERROR: Can't play the file\n");
+    EXPECT_EQ(result.err, "BASS ERROR: Can't play the file: tidemoss.mp3: No such file or directory\n");
     EXPECT_EQ(result.out, "");
 }
 
@@ -168,7 +168,7 @@ TEST_F(FullScreenDemo, ASoundErrorShowsItsNoticeThenPutsTheDesktopBack) {
     sendKey(server.connection, notice, XK_Return);
     ProcessResult result = waitProcess(demo, 10.0);
     EXPECT_EQ(result.exitCode, 3);
-    EXPECT_EQ(result.err, "BASS ERROR: Can't play the file\n");
+    EXPECT_EQ(result.err, "BASS ERROR: Can't play the file: tidemoss.mp3: No such file or directory\n");
     EXPECT_EQ(screen(), "1024x768");
 }
 

@@ -165,7 +165,7 @@ TEST_F(WholeProgram, BrokenDataEndsTheDemoWithItsMessageAndCode) {
     }
     std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(sceneStart + 20));
     const Case cases[] = {
-        {"no library", {}, 255, std::string(libraryError) + "cannot open library"},
+        {"no library", {}, 255, std::string(libraryError) + "cannot open library: 3d: No such file or directory"},
         {"library cut short inside an entry", cut, 1,
          std::string(sceneError) + "Could not read from file."},
         {"picture with a broken header",
@@ -305,7 +305,10 @@ TEST_F(WholeProgram, AMissingOrCorruptMusicFileEndsWithASoundError) {
     struct Case {
         const char* what;
         const std::vector<uint8_t>* bytes;  // null: no file
-    } cases[] = {{"missing", nullptr}, {"noise", &noise}, {"text", &text}};
+        const char* cause;
+    } cases[] = {{"missing", nullptr, "No such file or directory"},
+                 {"noise", &noise, "neither the MP3 nor the tracker-module decoder takes it"},
+                 {"text", &text, "neither the MP3 nor the tracker-module decoder takes it"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::remove(dir.file("tidemoss.mp3").c_str());
@@ -314,7 +317,7 @@ TEST_F(WholeProgram, AMissingOrCorruptMusicFileEndsWithASoundError) {
         ProcessResult played =
             runProcess({builtProgram("quarzel"), "-w", "--no-dialog"}, dir.path, {unsetEnv("DISPLAY"), noLeakCheck});
         EXPECT_EQ(played.exitCode, 3);
-        EXPECT_EQ(played.err, "BASS ERROR: Can't play the file\n");
+        EXPECT_EQ(played.err, std::string("BASS ERROR: Can't play the file: tidemoss.mp3: ") + c.cause + "\n");
         EXPECT_EQ(played.out, "");
     }
 }
