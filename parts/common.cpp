@@ -53,7 +53,7 @@ int32_t beatArmed = 1;
 
 const float warmFog[4] = {0.6f, 0.2f, 0.1f, 0.5f};
 
-LibraryFile* dataLibrary = nullptr;
+LibraryFile dataLibrary{};
 
 void freePlasmaGrid() { plasmaGrid.reset(); }
 
@@ -65,25 +65,25 @@ Light* lightAt(Scene& scene, int index) {
     return index >= 0 && index < scene.lightCount ? scene.lights[index] : nullptr;
 }
 
-void openPartLibrary() { openLibrary(*dataLibrary, "3d"); }
+void openPartLibrary() { openLibrary(dataLibrary, "3d"); }
 
 void loadPartTexture(std::unique_ptr<Texture>& slot, const char* entry) {
     const DemoEntry* picture = findDemoEntry(entry);
     assert(picture && picture->textureWidth > 0 && "a part loads a picture that demoEntries lacks");
     slot = std::make_unique<Texture>();
-    loadTexture(*slot, *dataLibrary, entry, picture->textureWidth, picture->textureHeight, 0);
+    loadTexture(*slot, dataLibrary, entry, picture->textureWidth, picture->textureHeight, 0);
 }
 
 Scene& loadPartScene(std::unique_ptr<Scene>& slot, const char* entry) {
     slot = std::make_unique<Scene>();
-    loadScene(*slot, entry, *dataLibrary);
+    loadScene(*slot, entry, dataLibrary);
     // The loader leaves 256 degrees, which turns the picture upside down.
     if (slot->camera) slot->camera->fieldOfView = 110.0f;
     return *slot;
 }
 
 void finishPartLoad() {
-    closeLibrary(*dataLibrary);
+    closeLibrary(dataLibrary);
     sampleSync();
     partStart = partTime;
     eventStart1 = 0.0f;

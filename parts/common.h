@@ -75,7 +75,7 @@ Light* lightAt(Scene& scene, int index);
 // ---- Load steps -----------------------------------------------------------------------------------
 
 struct LibraryFile;
-extern LibraryFile* dataLibrary;  // the one library reader, made by the runtime's initGlState
+extern LibraryFile dataLibrary;  // the one library reader; each load step opens and closes it
 
 void openPartLibrary();  // openLibrary(dataLibrary, "3d")
 // Makes a new Texture in `slot` and fills it from the entry at its size in demoEntries, colour key

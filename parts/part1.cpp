@@ -41,7 +41,7 @@ void loadPart1() {
     setPartMaterial(scene, "BLACK WIRE", drawWire, nullptr, rgba(0, 0, 0, 0), renderSolid);
     setPartMaterial(scene, "WHITE WIRE", drawWire, nullptr, rgba(255, 255, 255, 0), renderSolid);
     for (int i = 3; i < scene.meshCount; ++i) scene.meshes[i]->flags &= ~meshVisible;
-    closeLibrary(*dataLibrary);
+    closeLibrary(dataLibrary);
     startFrameRate();
     sampleSync();
     // No frame has run yet, so partTime is 0 and part 1's part time is the demo time. The latches

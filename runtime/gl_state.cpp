@@ -1,6 +1,5 @@
 #include <GL/gl.h>
 
-#include "library/library.h"
 #include "runtime/runtime.h"
 
 void setStandingGlState() {
@@ -15,9 +14,4 @@ void setStandingGlState() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
-void initGlState() {
-    setStandingGlState();
-    // Made once per process and filled by its first openLibrary. Offscreen runs (captures, checks,
-    // tests) may start the demo again in the same process; they reuse the reader.
-    if (!dataLibrary) dataLibrary = new LibraryFile{};
-}
+void initGlState() { setStandingGlState(); }

@@ -12,8 +12,8 @@ extern int32_t fullScreen;      // 1: full screen (mode switched, cursor hidden)
 
 void initGlState();
 // The GL state that holds for the whole demo (depth test, colour material, lighting, clockwise
-// front faces, back faces culled, line width 1, black clear colour); initGlState's first half,
-// for the offscreen runners, tests and benchmarks that bring their own context.
+// front faces, back faces culled, line width 1, black clear colour), which is all initGlState
+// sets; for the offscreen runners, tests and benchmarks that bring their own context.
 void setStandingGlState();
 void onKey(unsigned char key, int x, int y);
 void onMouse(int button, int state, int x, int y);

@@ -390,7 +390,9 @@ void readKeyframes(SceneReader& reader, const ChunkSpan& span) {
 void readEditor(SceneReader& reader, const ChunkSpan& span) {
     readChildren(reader, span, [&](const ChunkSpan& child) {
         switch (child.id) {
-        case meshVersionChunk: reader.meshVersion = readU32(reader); return true;
+        // Nothing depends on the version, but it is read all the same: a chunk too short for it
+        // fails here as it always has.
+        case meshVersionChunk: readU32(reader); return true;
         case objectChunk: readObject(reader, child); return true;
         case materialChunk: readMaterial(reader, child); return true;
         default: return false;

@@ -22,7 +22,6 @@ struct ChunkSpan {
 
 struct SceneReader {
     FILE* file = nullptr;      // the library's stream, not owned
-    uint32_t meshVersion = 0;  // of the mesh-version chunk; kept, not used
     Scene* scene = nullptr;    // the scene being filled, not owned
 
     const char* where = "";  // names the entry in messages, e.g. "3d:rum.3ds"

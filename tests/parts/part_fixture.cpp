@@ -108,8 +108,7 @@ void PartTest::SetUp() {
 }
 
 void PartTest::TearDown() {
-    delete dataLibrary;  // the demo never frees it; each test makes its own
-    dataLibrary = nullptr;
+    closeLibrary(dataLibrary);  // a load step cut short by a report leaves it open
     setMillisecondClock(nullptr);
     setAudioLevelSource(nullptr);
     setFramePresenter(nullptr);
