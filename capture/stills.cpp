@@ -40,6 +40,14 @@ std::string partialName(const std::string& path) {
     return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".partial";
 }
 
+// Messages name the still, not the hidden file it is written to first.
+std::string aboutStill(std::string error, const std::string& path) {
+    const std::string partial = partialName(path);
+    size_t at = error.find(partial);
+    if (at != std::string::npos) error.replace(at, partial.size(), path);
+    return error;
+}
+
 void removePartials(const Stills& stills, const std::string& sheet) {
     for (const std::string& file : stills.files) std::remove(partialName(file).c_str());
     std::remove(partialName(sheet).c_str());
@@ -78,7 +86,8 @@ void takeStill(void* user, int64_t frame) {
         std::string path = stills.options.output + "/" + stillName(part);
         std::string error;
         PngPixels pixels{still.width, still.height, 3, still.rgb.data()};
-        if (!writePngFile(partialName(path), pixels, PngWrite::directly, false, error)) stills.failure = error;
+        if (!writePngFile(partialName(path), pixels, PngWrite::directly, false, error))
+            stills.failure = aboutStill(error, path);
         stills.files.push_back(path);
         stills.taken.push_back(std::move(still));
     }
@@ -130,7 +139,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     }
     std::string warning;
     if (!writeContactSheet(partialName(sheet), stills.taken, error, warning) || !putInPlace(stills, sheet, error)) {
-        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+        std::fprintf(stderr, "quarzel: %s\n", aboutStill(error, sheet).c_str());
         removePartials(stills, sheet);
         return 2;
     }

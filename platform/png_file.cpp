@@ -1,8 +1,12 @@
 #include "platform/png_file.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/output_file.h"
 
@@ -22,23 +26,44 @@ png_image describe(const PngPixels& pixels, bool fast) {
 }  // namespace
 
 bool writePngFile(const std::string& path, const PngPixels& pixels, PngWrite how, bool fast, std::string& error) {
+    // Encoded in memory and written with our own calls: libpng's stdio writer reports any failure
+    // of the file as "Write Error", without the cause (a full disk, a vanished folder).
     png_image png = describe(pixels, fast);
+    png_alloc_size_t size = 0;
+    std::vector<uint8_t> bytes;
+    bool encoded = png_image_write_to_memory(&png, nullptr, &size, 0, pixels.rows, 0, nullptr) != 0;
+    if (encoded) {
+        bytes.resize(size);
+        encoded = png_image_write_to_memory(&png, bytes.data(), &size, 0, pixels.rows, 0, nullptr) != 0;
+    }
+    if (!encoded) {
+        error = path + ": cannot encode the picture: " + png.message;
+        png_image_free(&png);
+        return false;
+    }
+    bytes.resize(size);
     if (how == PngWrite::directly) {
-        if (!png_image_write_to_file(&png, path.c_str(), 0, pixels.rows, 0, nullptr)) {
-            error = path + ": " + png.message;
-            png_image_free(&png);
-            return false;
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        bool ok = fd >= 0;
+        for (size_t at = 0; ok && at < bytes.size();) {
+            ssize_t written = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (written < 0 && errno == EINTR) continue;
+            ok = written > 0;
+            if (ok) at += size_t(written);
         }
-        return true;
+        int writeErrno = errno;
+        if (fd >= 0 && ::close(fd) != 0 && ok) {
+            ok = false;
+            writeErrno = errno;
+        }
+        if (!ok) error = path + ": cannot write: " + std::strerror(writeErrno);
+        return ok;
     }
     OutputFile out;
     if (!beginOutput(out, path, error)) return false;
-    std::FILE* stream = outputStream(out);
-    if (!stream || !png_image_write_to_stdio(&png, stream, 0, pixels.rows, 0, nullptr)) {
-        error = path + ": " + (stream ? png.message : "cannot write");
-        png_image_free(&png);
+    if (!writeOutput(out, bytes.data(), bytes.size(), error) || !commitOutput(out, error)) {
         abandonOutput(out);
         return false;
     }
-    return commitOutput(out, error);
+    return true;
 }

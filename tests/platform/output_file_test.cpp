@@ -15,6 +15,7 @@
 
 #include "platform/output_file.h"
 #include "platform/platform.h"
+#include "platform/png_file.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -236,3 +237,28 @@ TEST(OutputFile, AReplacedFileKeepsItsOwnerWhenRootReplacesIt) {
     EXPECT_EQ(info.st_gid, 8765u);
     EXPECT_EQ(info.st_mode & 07777, 04755u) << "the set-id bit goes with chown unless it is set after it";
 }
+
+namespace {
+
+// A PNG that cannot be written says which file and why, not libpng's bare "Write Error". A device
+// with /dev/full's numbers, made in the scratch folder, fails every write with ENOSPC.
+TEST(PngFile, AWriteThatFailsNamesTheFileAndTheCause) {
+    ScratchDir dir;
+    std::string full = dir.file("full.png");
+    if (mknod(full.c_str(), S_IFCHR | 0600, makedev(1, 7)) != 0) GTEST_SKIP() << "device nodes need root";
+    const uint8_t rgb[2 * 2 * 3] = {};
+    std::string error;
+    EXPECT_FALSE(writePngFile(full, PngPixels{2, 2, 3, rgb}, PngWrite::directly, false, error));
+    EXPECT_EQ(error, full + ": cannot write: No space left on device");
+    // Written safely, the device is refused rather than written, and left in place.
+    error.clear();
+    EXPECT_FALSE(writePngFile(full, PngPixels{2, 2, 3, rgb}, PngWrite::safely, false, error));
+    EXPECT_NE(error.find(full + ": is a character device"), std::string::npos) << error;
+    EXPECT_TRUE(S_ISCHR(modeOf(full)));
+    error.clear();
+    std::string gone = dir.file("no-folder/x.png");
+    EXPECT_FALSE(writePngFile(gone, PngPixels{2, 2, 3, rgb}, PngWrite::directly, false, error));
+    EXPECT_EQ(error, gone + ": cannot write: No such file or directory");
+}
+
+}  // namespace
