@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/library.h"
+#include "platform/bytes.h"
 #include "scene/reader.h"
 
 namespace {
@@ -121,4 +122,12 @@ void bindFaceMaterials(Scene& scene, Mesh& mesh) {
         lastName = face.materialName;
         lastMaterial = found;
     }
+}
+
+std::string mainChunkProblem(const uint8_t* head, size_t headLength, uint32_t length) {
+    if (length < 6 || headLength < 6 || head[0] != 0x4D || head[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
+    uint32_t chunk = readLe32(head + 2);
+    if (chunk < 6 || chunk > length)
+        return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " + std::to_string(length);
+    return "";
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "scene/scene.h"
@@ -26,6 +27,11 @@ struct LoadOptions {
 // loadScene without the lookup: reads `length` bytes of .3ds data from the stream's position.
 // `where` names the data in messages ("3d:rum.3ds", a file name).
 void loadSceneFrom(Scene& scene, FILE* file, uint32_t length, const char* where, const LoadOptions& options);
+
+// What is wrong with a scene's start for the checks (qlib check, --check, qscene): "" when the first
+// bytes of its data (head, headLength of them) open a main chunk (0x4D4D) that fits in its length.
+// The demo's reader itself takes any claim and stops at the entry's end, reading what follows.
+std::string mainChunkProblem(const uint8_t* head, size_t headLength, uint32_t length);
 
 void linkFaceVertices(Mesh& mesh);
 // Face normals and smoothed vertex normals from the current positions; allocates nothing.

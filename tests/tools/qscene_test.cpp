@@ -138,7 +138,9 @@ TEST(Qscene, MalformedInputAndBadArgumentsExitWithOne) {
     std::vector<uint8_t> bytes = writeTds(sampleScene());
     bytes.resize(60);
     folder.write("cut.3ds", bytes);
-    folder.write("3d", libraryBytes({{"a", {}}}));
+    folder.write("3d", libraryBytes({{"a", {}}, {"claim.3ds", {0x4D, 0x4D, 0xFF, 0xFF, 0xFF, 0xFF}}}));
+    // A main chunk that claims 4 GB in 6 bytes: the reader reads it as empty, qlib check refuses it.
+    folder.write("claim.3ds", {0x4D, 0x4D, 0xFF, 0xFF, 0xFF, 0xFF});
     struct Case {
         std::string arguments;
         std::string message;
@@ -148,6 +150,8 @@ TEST(Qscene, MalformedInputAndBadArgumentsExitWithOne) {
         {"info --json cut.3ds", "the entry ends inside"},
         {"info 3d:missing.3ds", "TORVEL LIBRARY ERROR: File not found : missing.3ds"},
         {"info 3d:a", "the entry of 0 bytes is too short"},
+        {"info claim.3ds", "qscene: claim.3ds: its main chunk claims 4294967295 bytes in an entry of 6"},
+        {"info 3d:claim.3ds", "qscene: 3d:claim.3ds: its main chunk claims 4294967295 bytes in an entry of 6"},
         {"info nothing.3ds", "qscene: nothing.3ds: no such file"},
         {"info --frobnicate cut.3ds", "unknown option --frobnicate"},
         {"info", "usage: qscene info"},

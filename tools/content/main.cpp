@@ -18,7 +18,7 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: qcontent [--png FOLDER] LIBRARY\n"
+                 "usage: qcontent [--png FOLDER] [--stats] [--swarm-ids] LIBRARY\n"
                  "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
                  "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
                  "  --stats       print each scene's meshes, vertices and faces\n"
@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
         } else if (takeValue(scan, "--png", value)) {
             pngFolder = value;
         } else if (looksLikeOption(currentArgument(scan)) || !output.empty()) {
+            std::fprintf(stderr, "qcontent: %s %s\n",
+                         looksLikeOption(currentArgument(scan)) ? "unknown option" : "a second library given:",
+                         currentArgument(scan));
             usage(stderr);
             return 2;
         } else {

@@ -478,11 +478,9 @@ std::string checkPicture(DemoLibrary& demo, const ScannedEntry& entry, const uin
 }
 
 std::string checkScene(DemoLibrary& demo, const ScannedEntry& entry, const uint8_t* data) {
-    if (entry.length < 6 || data[0] != 0x4D || data[1] != 0x4D) return "no 3ds main chunk (0x4D4D) at its start";
-    uint32_t chunk = readLe32(data + 2);
-    if (chunk < 6 || chunk > entry.length)
-        return "its main chunk claims " + std::to_string(chunk) + " bytes in an entry of " +
-               std::to_string(entry.length);
+    std::string start = mainChunkProblem(data, entry.length < scannedHeadBytes ? entry.length : scannedHeadBytes,
+                                         entry.length);
+    if (!start.empty()) return start;
     // The demo's own loader, with the checks it makes in play: a camera, and a material on every
     // mesh's first face.
     try {

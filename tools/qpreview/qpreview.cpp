@@ -50,11 +50,12 @@ struct Preview {
 
 void printUsage(FILE* out) {
     std::fprintf(out,
-                 "usage: qpreview [options] OUT.png SECONDS [SECONDS...]\n"
+                 "usage: qpreview [options] OUT.png TIME [TIME...]\n"
                  "\n"
                  "Plays the demo offscreen from its start on a virtual clock, as a capture does, and writes\n"
-                 "the frame shown at each demo time (seconds of music, 0 to %.1f) to a 640 x 480 PNG. With one time the\n"
-                 "picture goes to OUT.png; with several, each gets the time as a suffix: OUT-21.5.png.\n"
+                 "the frame shown at each demo time (seconds of music, 95.5 or 1:35.5, from 0 to %.3f) to a\n"
+                 "640 x 480 PNG. With one time the picture goes to OUT.png; with several, each gets the\n"
+                 "time in seconds as a suffix: OUT-21.5.png.\n"
                  "Reads the library \"3d\" and the music \"tidemoss.mp3\" from the current folder.\n"
                  "\n"
                  "options:\n"
@@ -63,7 +64,8 @@ void printUsage(FILE* out) {
                  "  --levels KIND  music: peak levels measured from tidemoss.mp3 (the default);\n"
                  "                 beat: both channels at 100 for 0.1 s every 0.5 s; silent: always 0.\n"
                  "                 Without tidemoss.mp3, music falls back to beat (and the clock never wraps).\n"
-                 "  --help         this text\n",
+                 "  --help         this text\n"
+                 "Values are given as --name VALUE or --name=VALUE, each option once.\n",
                  lastMoment);
 }
 
@@ -108,46 +110,43 @@ int run(int argc, char** argv) {
     FrameRate rate{30, 1};
     std::string levels = "music";
     std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+    ArgumentScan scan = scanArguments(argc, argv);
+    while (moreArguments(scan)) {
+        const char* value = nullptr;
+        if (takeFlag(scan, "--help") || takeFlag(scan, "-h")) {
             printUsage(stdout);
-            return 0;
-        }
-        if ((arg == "--fps" || arg == "--levels") && i + 1 < argc) {
-            if (arg == "--fps" && !parseFrameRate(argv[++i], rate)) {
-                std::fprintf(stderr, "qpreview: --fps takes a rate from 1 to 1000 (30, 29.97, 60000/1001), not \"%s\"\n",
-                             argv[i]);
-                return 2;
-            }
-            if (arg == "--levels") levels = argv[++i];
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9') && arg[1] != '.') {
-            std::fprintf(stderr, "qpreview: unknown option \"%s\" (see --help)\n", arg.c_str());
+            return standardOutputWritten("qpreview") ? 0 : 1;
+        } else if (takeValue(scan, "--fps", value)) {
+            readRate(scan, "--fps", value, rate);
+        } else if (takeValue(scan, "--levels", value)) {
+            levels = value;
+            if (scan.error.empty() && levels != "music" && levels != "beat" && levels != "silent")
+                scan.error = "--levels " + levels + ": not music, beat or silent";
+        } else if (looksLikeOption(currentArgument(scan))) {
+            std::fprintf(stderr, "qpreview: unknown option \"%s\" (see --help)\n", currentArgument(scan));
             return 2;
+        } else {
+            positional.push_back(takeArgument(scan));
         }
-        positional.push_back(arg);
     }
-    if (levels != "music" && levels != "beat" && levels != "silent") {
-        std::fprintf(stderr, "qpreview: --levels takes music, beat or silent, not \"%s\"\n", levels.c_str());
+    if (!scan.error.empty()) {
+        std::fprintf(stderr, "qpreview: %s\n", scan.error.c_str());
         return 2;
     }
     if (positional.size() < 2) {
         printUsage(stderr);
         return 2;
     }
+    // Times in the form every program takes, 95.5 or 1:35.5, to the millisecond.
     std::vector<double> times;
     for (size_t i = 1; i < positional.size(); ++i) {
-        // The demo's one number grammar: a plain decimal, so "nan", "inf" and "1e3" are refused.
-        double seconds = 0.0;
+        int64_t ms = 0;
         ArgumentScan time;
-        if (!readNumber(time, "time", positional[i].c_str(), NumberRange{0.0, lastMoment, "a demo time in seconds"},
-                        seconds)) {
+        if (!readTime(time, "time", positional[i].c_str(), lastMoment, ms)) {
             std::fprintf(stderr, "qpreview: %s\n", time.error.c_str());
             return 2;
         }
-        times.push_back(seconds);
+        times.push_back(double(ms) / 1000.0);
     }
     std::sort(times.begin(), times.end());
 

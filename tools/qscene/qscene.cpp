@@ -223,6 +223,19 @@ LoadOptions inspectorOptions(std::vector<bool>& mapped) {
 }
 
 // Returns false with a message when the file cannot be opened.
+// The reader takes any main chunk's claim and reads on to the end of the data it has; a scene it
+// read so, qscene refuses as qlib check does, rather than describe what the claim makes of it. at is
+// where the scene's data starts.
+bool startsLikeAScene(FILE* file, long at, uint32_t length, const std::string& where) {
+    uint8_t head[6] = {};
+    std::fseek(file, at, SEEK_SET);
+    size_t got = std::fread(head, 1, sizeof head, file);
+    std::string problem = mainChunkProblem(head, got, length);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "qscene: %s: %s\n", where.c_str(), problem.c_str());
+    return false;
+}
+
 bool readPlainFile(Scene& scene, const std::string& path, std::vector<bool>& mapped) {
     const char* problem = nullptr;
     FILE* file = openRegularStream(path.c_str(), &problem);
@@ -242,7 +255,7 @@ bool readPlainFile(Scene& scene, const std::string& path, std::vector<bool>& map
         return false;
     }
     loadSceneFrom(scene, file, uint32_t(size), path.c_str(), inspectorOptions(mapped));
-    return true;
+    return startsLikeAScene(file, 0, uint32_t(size), path);
 }
 
 // The library reader keeps its file name in 20 bytes and reopens it for every lookup, so it is
@@ -263,7 +276,9 @@ void readLibraryEntry(Scene& scene, const std::string& libraryPath, const std::s
         ~Close() { closeLibrary(library); }
     } close{library};
     seekEntry(library, entry.c_str());
+    long start = std::ftell(library.file);
     loadSceneFrom(scene, library.file, library.entryLength, where.c_str(), inspectorOptions(mapped));
+    if (!startsLikeAScene(library.file, start, library.entryLength, where)) readFailed();
 }
 
 int run(int argc, char** argv) {
