@@ -97,7 +97,9 @@ void beginPartFrame() {
     partTime = demoTime - partStart;
 }
 
-void testPartEnd(float threshold) {
+void testPartEnd(int part) {
+    // Compared as a float, as the end times always were.
+    const float threshold = float(demoPartEndTenths[part - 1]);
     if (demoTime > threshold) stepIndex += 1;
 }
 

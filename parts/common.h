@@ -91,8 +91,8 @@ void finishPartLoad();
 
 // Clear to the demo's one clear colour, sample the clock, take the part time.
 void beginPartFrame();
-// stepIndex + 1 once demoTime is past the part's end (strictly).
-void testPartEnd(float threshold);
+// stepIndex + 1 once demoTime is past the end of this part (1..13) in demo/demo.h, strictly.
+void testPartEnd(int part);
 // glMatrixMode(GL_MODELVIEW), glLoadIdentity(): overlays are given in eye space.
 void resetModelView();
 // Count the frame and present it.

@@ -36,5 +36,5 @@ constexpr PartTable table(void (*release)(), std::integer_sequence<int, Index...
 // The table whose part k runs load(k) for its load step and draw(k) for each frame.
 template <void (*Load)(int), void (*Draw)(int)>
 constexpr PartTable numberedPartTable(void (*release)()) {
-    return numbered::table<Load, Draw>(release, std::make_integer_sequence<int, 13>());
+    return numbered::table<Load, Draw>(release, std::make_integer_sequence<int, demoPartCount>());
 }

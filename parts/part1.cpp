@@ -78,7 +78,7 @@ void drawPart1() {
             if (Mesh* mesh = meshAt(scene, k)) setMeshTranslation(*mesh, 0.0f, height, 0.0f);
         }
     }
-    testPartEnd(demoPartEndTenths[0]);
+    testPartEnd(1);
     resetModelView();
     drawOverlayAdditive(relTexture.get(), int32_t(slide + 170.0), 190, int32_t(slide + 470.0), 290, -100);
     finishPartFrame();

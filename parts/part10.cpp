@@ -38,7 +38,7 @@ void drawPart10() {
     setPartMaterial(scene, "WHITE FLAT", drawWire, texture, rgba(255, 255, 255, 100), renderSolid);
     setPartMaterial(scene, "ORANGE FLAT", drawWire, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[9]);
+    testPartEnd(10);
     resetModelView();
     drawOverlayAdditive(forgetTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -27,7 +27,7 @@ void drawPart11() {
     // Same scale: the wire lies exactly on the filled surfaces.
     setPartMaterial(scene, "BLUE FLAT", drawWire, texture, rgba(115, 125, 135, 100), renderSolid);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[10]);
+    testPartEnd(11);
     resetModelView();
     drawOverlayAdditive(invertTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -27,7 +27,7 @@ void drawPart12() {
     camera.eye.z = float(135.0 * std::cos(0.04 * partTime));
     camera.eye.y = 150.0f;
     flySwarm(scene);
-    testPartEnd(demoPartEndTenths[11]);
+    testPartEnd(12);
     resetModelView();
     drawOooStrips();
     finishPartFrame();

@@ -24,7 +24,7 @@ void drawPart13() {
     camera.eye.z = float(200.0 * std::cos(0.02 * partTime));
     camera.eye.y = float(300.0 * std::cos(0.03 * partTime));
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[12]);
+    testPartEnd(13);
     resetModelView();
     drawOverlayAdditive(outsideTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

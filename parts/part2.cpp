@@ -49,6 +49,6 @@ void drawPart2() {
     drawOverlayAdditive(xxxTexture.get(), 120, 140, 520, 340, -110);
     if (demoTime > 270.0f) drawOverlayAdditive(credTexture.get(), 170, 190, 470, 290, -110);
     // After the overlays, so the last frame carries both pictures.
-    testPartEnd(demoPartEndTenths[1]);
+    testPartEnd(2);
     finishPartFrame();
 }

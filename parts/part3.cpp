@@ -30,7 +30,7 @@ void drawPart3() {
     Camera& camera = *scene.camera;
     camera.eye.x = float(50.0 * std::sin(0.03 * partTime));
     camera.eye.z = float(35.0 * std::cos(0.04 * partTime));
-    testPartEnd(demoPartEndTenths[2]);
+    testPartEnd(3);
     resetModelView();
     drawOooStrips();
     finishPartFrame();

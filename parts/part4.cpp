@@ -31,7 +31,7 @@ void drawPart4() {
     camera.eye.x = float(50.0 * std::sin(0.03 * partTime));
     camera.eye.z = float(35.0 * std::cos(0.04 * partTime));
     flySwarm(scene);
-    testPartEnd(demoPartEndTenths[3]);
+    testPartEnd(4);
     if (demoTime > 460.0f) {
         camera.target.x = 50.0f;
         camera.eye.y = 20.0f;

@@ -47,7 +47,7 @@ void drawPart5() {
     scaleAllMeshes(scene, 1.1f);
     setPart5Materials(scene, drawWire, drawWire);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[4]);
+    testPartEnd(5);
     resetModelView();
     drawOverlayAdditive(objectsTexture.get(), 120, 140, 520, 340, -110);
     finishPartFrame();

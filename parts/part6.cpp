@@ -55,7 +55,7 @@ void drawPart6() {
     scaleAllMeshes(scene, 1.1f);
     setPart6Materials(scene, drawWire);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[5]);
+    testPartEnd(6);
     drawParticleStream();
     resetModelView();
     drawOverlayAdditive(partTexture.get(), 120, 140, 520, 340, -110);

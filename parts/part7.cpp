@@ -53,7 +53,7 @@ void drawPart7() {
     scaleAllMeshes(scene, 1.1f);
     setPart7Materials(scene, drawWire);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[6]);
+    testPartEnd(7);
     resetModelView();
     drawOverlayAdditive(greetTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

@@ -24,6 +24,6 @@ void drawPart8() {
     setPartMaterial(scene, "GREEN FLAT", drawWire, texture, rgba(215, 125, 35, 100), renderSolid);
     setPartMaterial(scene, "ORANGE FLAT", drawFlat, texture, rgba(205, 125, 5, 100), renderTint);
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[7]);
+    testPartEnd(8);
     finishPartFrame();
 }

@@ -58,7 +58,7 @@ void drawPart9() {
     scaleAllMeshes(scene, 1.1f);
     setPart9Materials(scene, drawWire, rgba(245, 135, 25, 100));  // the outline turns orange
     drawScene(scene);
-    testPartEnd(demoPartEndTenths[8]);
+    testPartEnd(9);
     resetModelView();
     drawOverlayAdditive(everTexture.get(), 160, 140, 480, 340, -110);
     finishPartFrame();

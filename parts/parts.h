@@ -2,6 +2,8 @@
 // them; drawPart1 runs loadPart1 itself on the very first call.
 #pragma once
 
+#include "demo/demo.h"
+
 void loadPart1();
 void drawPart1();
 void loadPart2();
@@ -38,7 +40,7 @@ struct PartSteps {
 };
 
 struct PartTable {
-    PartSteps parts[13];
+    PartSteps parts[demoPartCount];
     void (*release)();
 };
 

@@ -1,7 +1,7 @@
-// Stand-ins for the thirteen demo parts, for the program built before the parts exist and for the
-// end-to-end tests of the runtime: each draw step clears, samples the music clock, ends its part
-// at the part's threshold and presents the frame, exactly as the sequencer expects of a part; the
-// load steps only sample the clock.
+// Stand-ins for the thirteen demo parts, the part table of quarzel_standin, which the end-to-end
+// tests of the runtime run so that what they see is the runtime's doing, not a part's: each draw
+// step clears, samples the music clock, ends its part at its end time in demo/demo.h and presents
+// the frame, as the timeline expects of a part; the load steps only sample the clock.
 #include <GL/gl.h>
 
 #include "demo/demo.h"

@@ -54,7 +54,7 @@ void runUpTo(int64_t ms) {
     glEnable(GL_RASTERIZER_DISCARD);
     renderSendsGeometry = false;
     setQuietFrames(endFrame, restoreView);
-    while (offscreenFramesShown() < endFrame && stepIndex < 26) timelineStep();
+    while (offscreenFramesShown() < endFrame && stepIndex < demoExitStep) timelineStep();
     // The demo may have ended (a fatal report or a short track are the run's own business).
     restoreView();
     setQuietFrames(endFrame, nullptr);
