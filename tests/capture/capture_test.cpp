@@ -23,7 +23,7 @@
 #include "tests/support/music_files.h"
 #include "tests/support/scratch.h"
 #include "tools/png/png_file.h"
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 using tidemoss::DecodedAudio;
 using tidemoss::decodeMp3;

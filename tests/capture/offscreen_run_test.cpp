@@ -18,7 +18,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/music_files.h"
 #include "tests/support/scratch.h"
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 using tidemoss::DecodedAudio;
 using tidemoss::decodeMp3;

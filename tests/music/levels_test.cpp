@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/tidemoss/levels.h"
-#include "tools/tidemoss/onsets.h"
-#include "tools/tidemoss/plot.h"
+#include "tools/levels/levels.h"
+#include "tools/levels/onsets.h"
+#include "tools/levels/plot.h"
 
 using namespace tidemoss;
 

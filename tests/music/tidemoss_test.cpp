@@ -14,8 +14,8 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
-#include "tools/tidemoss/levels.h"
-#include "tools/tidemoss/onsets.h"
+#include "tools/levels/levels.h"
+#include "tools/levels/onsets.h"
 
 using namespace tidemoss;
 

@@ -15,7 +15,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
 #include "tests/support/x11.h"
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 // After gtest: Xlib's macros would break its headers.
 #include <X11/keysym.h>

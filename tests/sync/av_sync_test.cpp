@@ -28,7 +28,7 @@
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
 #include "tests/support/x11.h"
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "options/values.h"
 #include "platform/output_file.h"
-#include "tools/tidemoss/levels.h"
-#include "tools/tidemoss/onsets.h"
-#include "tools/tidemoss/plot.h"
+#include "tools/levels/levels.h"
+#include "tools/levels/onsets.h"
+#include "tools/levels/plot.h"
 
 using namespace tidemoss;
 

@@ -1,4 +1,4 @@
-#include "tools/tidemoss/onsets.h"
+#include "tools/levels/onsets.h"
 
 #include <cmath>
 #include <cstdio>

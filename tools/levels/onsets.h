@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 namespace tidemoss {
 

@@ -1,4 +1,4 @@
-#include "tools/tidemoss/plot.h"
+#include "tools/levels/plot.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -11,7 +11,7 @@
 #include "platform/fonts.h"
 #include "platform/png_file.h"
 #include "sound/level.h"
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 namespace tidemoss {
 

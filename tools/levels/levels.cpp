@@ -1,4 +1,4 @@
-#include "tools/tidemoss/levels.h"
+#include "tools/levels/levels.h"
 
 #include <unistd.h>
 
