@@ -22,7 +22,7 @@
 #include "tests/capture/probe.h"
 #include "tests/support/music_files.h"
 #include "tests/support/scratch.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 #include "tools/levels/levels.h"
 
 using tidemoss::DecodedAudio;

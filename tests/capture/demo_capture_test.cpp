@@ -20,7 +20,7 @@
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 
 namespace {
 

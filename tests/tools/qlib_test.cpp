@@ -14,7 +14,7 @@
 #include "tests/support/scratch.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/pcx/pcx_writer.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 #include "tools/tds/tds_writer.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "tools/content/content.h"
 #include "tools/content/write.h"
 #include "tools/library_writer/library_writer.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 
 using namespace content;
 

@@ -6,7 +6,7 @@
 
 #include "tools/content/content.h"
 #include "tools/library_writer/library_writer.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 #include "tools/tds/tds_writer.h"
 
 namespace content {

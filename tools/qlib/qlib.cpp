@@ -31,7 +31,7 @@
 #include "platform/platform.h"
 #include "scene/loader.h"
 #include "tools/library_writer/library_writer.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 #include "tools/qlib/scan.h"
 
 namespace qlib {

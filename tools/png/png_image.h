@@ -1,4 +1,5 @@
-// PNG files through libpng's simplified interface: 8-bit RGBA in and out, rows top first.
+// PNG pictures for the tools and tests: 8-bit RGBA in and out, rows top first. Written through
+// the one PNG writer (platform/png_file.h), read through libpng's simplified interface.
 #pragma once
 
 #include <cstdint>
