@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,6 @@
 #include "library/pcx.h"
 #include "library/texture.h"
 #include "options/values.h"
-#include "platform/bytes.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
