@@ -3,23 +3,27 @@
 // beats of the opening part and the level bands of the meter part.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/demo.h"
 
 namespace tidemoss {
 
-// The demo's part changes in seconds of music: part k ends at demoPartEnds[k - 1].
+// The demo's part changes in seconds of music: part k ends at demoPartEnds[k - 1]. Made from
+// demo/demo.h's table, however many parts it lists.
 constexpr int demoParts = demoPartCount;
 constexpr double demoPartEndSeconds(int part) { return demoPartEndTenths[part - 1] / 10.0; }
-constexpr double demoPartEnds[demoParts] = {
-    demoPartEndSeconds(1),  demoPartEndSeconds(2),  demoPartEndSeconds(3),  demoPartEndSeconds(4),
-    demoPartEndSeconds(5),  demoPartEndSeconds(6),  demoPartEndSeconds(7),  demoPartEndSeconds(8),
-    demoPartEndSeconds(9),  demoPartEndSeconds(10), demoPartEndSeconds(11), demoPartEndSeconds(12),
-    demoPartEndSeconds(13)};
+template <size_t... Index>
+constexpr std::array<double, sizeof...(Index)> demoPartEndsOf(std::index_sequence<Index...>) {
+    return {{demoPartEndSeconds(int(Index) + 1)...}};
+}
+constexpr std::array<double, demoParts> demoPartEndArray = demoPartEndsOf(std::make_index_sequence<demoParts>());
+inline const double* const demoPartEnds = demoPartEndArray.data();
 inline double demoPartStart(int part) { return part == 1 ? 0.0 : demoPartEnds[part - 2]; }
 
 // The opening part counts a beat when the level sum rises above this after falling below it.
