@@ -1,6 +1,9 @@
 // quarzel's command line: one table of options, from which both the reading and the usage text
 // come, so that an option cannot be taken without being listed, or listed with bounds it does not
 // have. Each value is checked here, once, and what leaves here is a run the later stages can start.
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -318,9 +321,21 @@ bool frameStartsWithin(const FrameRate& rate, int64_t fromMs, int64_t endMs) {
     return k * 1000 * rate.denominator < endMs * rate.numerator;
 }
 
-bool endsWith(const std::string& text, const char* tail) {
-    size_t length = std::strlen(tail);
-    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+// The output's extension in lower case, as the capture reads it: "" for none, and for a hidden
+// name such as ".frames".
+std::string extensionOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t start = slash == std::string::npos ? 0 : slash + 1;
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot <= start) return "";
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 // The checks that take more than one option: the span, and what the video's codec takes.
@@ -334,10 +349,13 @@ void checkCapture(const CommandLine& line) {
     if (given.fromText && !frameStartsWithin(capture.rate, capture.fromMs, endMs))
         refuse(std::string("--from ") + given.fromText + (given.toText ? std::string(" --to ") + given.toText : "") +
                ": no frame starts in that span, so there is nothing to capture");
-    std::string output = capture.output;
-    size_t slash = output.find_last_of('/');
-    bool frames = output.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos;
-    bool vp9 = endsWith(output, ".webm");
+    // A name with an extension is a video, unless it is a folder already: then it gets frames.
+    const std::string extension = extensionOf(capture.output);
+    bool frames = extension.empty() || isFolder(capture.output);
+    if (!frames && extension != "mp4" && extension != "mkv" && extension != "webm")
+        refuse(capture.output + ": unknown container \"." + extension +
+               "\"; a video is .mp4, .mkv or .webm, a name without extension is a folder of frames");
+    bool vp9 = extension == "webm";
     if (capture.lossless && (capture.quality >= 0 || capture.chroma444))
         refuse(std::string(capture.quality >= 0 ? "--quality" : "--chroma") +
                " has no meaning with --lossless, which keeps every pixel in RGB");

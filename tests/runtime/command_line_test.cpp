@@ -157,6 +157,7 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
         {{"--capture", "a.mp4", "--lossless", "--chroma", "444"}, "--chroma has no meaning with --lossless"},
         {{"--capture", "frames", "--quality", "20"}, "--quality goes with a video"},
         {{"--capture", "a.mp4", "--size", "641x480"}, "--size 641x480: a 4:2:0 video needs an even width"},
+        {{"--capture", "a.avi"}, "a.avi: unknown container \".avi\""},
     };
     for (const Refusal& c : cases) {
         testing::internal::CaptureStderr();
@@ -169,6 +170,7 @@ TEST(CaptureCommandLine, RefusalsNameTheOptionAndTheRange) {
     EXPECT_EQ(read({"--capture=--fps"}).capture.output, "--fps");
     // The edges of what is refused above.
     EXPECT_EQ(read({"--capture", "a.webm", "--quality", "63"}).capture.quality, 63);
+    EXPECT_EQ(read({"--capture", "A.WEBM", "--quality", "63"}).capture.quality, 63) << "extensions in any case";
     EXPECT_EQ(read({"--capture", "a.mp4", "--from", "226.899"}).capture.fromMs, 226899);
     EXPECT_EQ(read({"--capture", "a.mkv", "--size", "641x481", "--chroma", "444"}).capture.width, 641);
 }
