@@ -5,6 +5,8 @@
 // before the demo ends at 226.9 s.
 #include "tools/tidemoss/score.h"
 
+#include "demo/demo.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,12 +28,23 @@ void addPoint(Curve& curve, double beat, float value) { curve.points.emplace_bac
 
 namespace {
 
-// Section starts in beats and in seconds: the part changes at 21.0, 33.5, 39.5, 53.4, 65.8,
-// 77.0, 96.0, 112.7, 130.7, 149.8, 175.8 and 192.5 s and the end of the demo's last part
-// (226.9 s). Each section holds the whole number of beats nearest to its length at 120 BPM.
-constexpr double sectionStart[14] = {0, 42, 67, 79, 107, 132, 154, 192, 225, 261, 300, 352, 385, 454};
-constexpr double sectionSeconds[14] = {0,    21.0,  33.5,  39.5,  53.4,  65.8,  77.0,
-                                       96.0, 112.7, 130.7, 149.8, 175.8, 192.5, 226.9};
+// Section starts in beats and in seconds: section k starts at part k's change of picture and the
+// last ends with the demo (226.9 s). Each section starts on the whole beat nearest to its time at
+// 120 BPM, so every section holds about its length in beats and the tempo bends by at most 2 %.
+constexpr double sectionSecondsAt(int k) { return k == 0 ? 0.0 : demoPartEndTenths[k - 1] / 10.0; }
+constexpr double sectionStartAt(int k) { return double(int64_t(sectionSecondsAt(k) * 2.0 + 0.5)); }
+constexpr double sectionStart[14] = {
+    sectionStartAt(0), sectionStartAt(1), sectionStartAt(2),  sectionStartAt(3),  sectionStartAt(4),
+    sectionStartAt(5), sectionStartAt(6), sectionStartAt(7),  sectionStartAt(8),  sectionStartAt(9),
+    sectionStartAt(10), sectionStartAt(11), sectionStartAt(12), sectionStartAt(13)};
+constexpr double sectionSeconds[14] = {
+    sectionSecondsAt(0), sectionSecondsAt(1), sectionSecondsAt(2),  sectionSecondsAt(3),  sectionSecondsAt(4),
+    sectionSecondsAt(5), sectionSecondsAt(6), sectionSecondsAt(7),  sectionSecondsAt(8),  sectionSecondsAt(9),
+    sectionSecondsAt(10), sectionSecondsAt(11), sectionSecondsAt(12), sectionSecondsAt(13)};
+// The harmony and the parts' writing below count in these beats.
+static_assert(sectionStart[1] == 42 && sectionStart[7] == 192 && sectionStart[12] == 385 && sectionStart[13] == 454,
+              "the score's bars are written for these section starts");
+static_assert(demoPartCount == 13, "one section per part");
 
 double sectionBegin(int part) { return sectionStart[part - 1]; }
 
