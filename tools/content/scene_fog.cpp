@@ -7,7 +7,7 @@ namespace content {
 
 // The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
 // 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
-// the outline pass, shards floating just inside the eye's path, and standing slabs just outside it.
+// the outline pass, shards floating inside the eye's path, standing slabs beyond it, and posts at the frame's edges.
 // The last mesh is white, so the picture keeps its colours.
 ContentScene fogScene() {
     ContentScene s;
@@ -45,15 +45,15 @@ ContentScene fogScene() {
         }
     }
     {
-        // Black posts close either side of the eye's ellipse (140 by 200): each passes within
-        // 20 to 45 units, where the dense fog cannot reach it, a dark beat against the pale stone.
+        // Black posts just outside the eye's ellipse (140 by 200), 15 to 25 units beyond it: the
+        // eye looks inwards, so a post beside it stands at the edge of the frame, a dark upright
+        // against the pale stone, and none ever lies between the eye and the stone.
         ContentMesh& posts = addMesh(s, "posts", "BASALT");
-        for (int k = 0; k < 16; ++k) {
-            float a = 2 * pi * (float(k) + 0.25f) / 16;
-            float out = k % 2 ? 1.22f : 0.8f;
+        for (int k = 0; k < 12; ++k) {
+            float a = 2 * pi * (float(k) + 0.25f) / 12;
             size_t first = posts.positions.size();
             addBevelledBox(posts, {-9, -85, -9}, {9, 150 + 30 * float(k % 3), 9}, 3);
-            translateVertices(posts, first, {140 * out * std::sin(a), 0, 200 * out * std::cos(a)});
+            translateVertices(posts, first, {140 * 1.12f * std::sin(a), 0, 200 * 1.12f * std::cos(a)});
         }
     }
     {

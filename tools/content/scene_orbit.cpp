@@ -16,15 +16,17 @@ ContentScene orbitScene() {
     s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
                    matte("MONOLITH", 14, 10, 10)};
     {
-        // black monoliths on a ring inside the orbit: the eye passes each at 120 to 200 units,
-        // near enough that the rust fog leaves it black, and they stand off the fogged gates
+        // A circle of low black stones at radius 500, 100 inside the orbit: the eye passes over
+        // them at 200 to 230 units, near enough that the fog leaves them dark, and their tops lie
+        // far under its line of sight to the gates, so they frame the bottom of the frame as a
+        // dark foreground and never stand between the eye and the gates.
         ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
-        for (int k = 0; k < 9; ++k) {
-            float a = 2 * pi * float(k) / 9 + 0.3f;
+        for (int k = 0; k < 24; ++k) {
+            float a = 2 * pi * float(k) / 24 + 0.3f;
             size_t first = stones.positions.size();
-            addBevelledBox(stones, {-40, -420, -14}, {40, 260 + 60 * float(k % 2), 14}, 8);
+            addBevelledBox(stones, {-52, -420, -16}, {52, -10 + 30 * float(k % 3), 16}, 8);
             rotateVerticesY(stones, first, -a + pi / 2);
-            translateVertices(stones, first, {440 * std::cos(a), 0, 440 * std::sin(a)});
+            translateVertices(stones, first, {500 * std::cos(a), 0, 500 * std::sin(a)});
         }
     }
     {

@@ -41,9 +41,11 @@ ContentScene rum2Scene() {
         for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
-        // the ground around the mouth, out to where the sky begins
+        // The ground around the mouth rises as a crater's bowl to 4 200 above the rim, far beyond
+        // the top of any frame: the eye, at most 150 above the rim and looking down, sees stone
+        // where the rust sky showed past the mouth.
         ContentMesh& ground = addMesh(s, "ground", "SHAFT STONE");
-        Profile p{{3.2f, 1.0f}, {rim, rim}};
+        Profile p{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
         addLathe(ground, {0, 0, 0}, p, 28, Facing::outside, false);
         for (Point& q : ground.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
