@@ -12,9 +12,10 @@ namespace content {
 // stands. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
 // drawn last, tint the picture white.
 //
-// The ending: the eye's last descent (from 223.5 s to 226.2 s it sinks below 210 and reaches 300
-// below) carries it under a canopy of bright rays at height -210, lit only on its underside, so it
-// shows only from below and builds to the last picture: a sunburst overhead. The rays fill only the
+// The ending: the eye's last descent (at 222.55 s it sinks past the rays and reaches 300 below by
+// 226.2 s) carries it under a canopy of bright rays at height -90, lit only on its underside, so it
+// shows only from below: it opens at once, on the music's last hit, and closes into a crown
+// overhead as the eye sinks on. The rays fill only the
 // sector over the eye's last positions (the +x side): the same depth at 205 s, on the -x side,
 // passes under open fog, and from that side the sector lies beyond the fog's reach. The canopy
 // leaves a hole of radius 95 about the tower, so the word's band (the sight lines towards the

@@ -9,10 +9,16 @@ namespace content {
 // frames 3820 to 5120, one full loop of 1300. "BLUE FLAT" is drawn filled and then as wire over
 // itself; the light rings keep their file material (bright wire) and, drawn last, leave the
 // picture nearly untinted. The lights are eye-space headlights.
+//
+// The part's showpiece: a bore of sixteen facets in 96 rings, its panels in light and dark, in a
+// pattern that changes every two seconds (a spiral that turns the flight as it goes, bands that
+// flash past, a lattice, a long stripe run), warm wire rings every second ring and a dark rib
+// every eighth, tight to the wall, so that the walls stream past in depth and nothing ever stands
+// across the bore.
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14),
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14), matte("RIB", 20, 12, 12),
                    material("LIGHT RING", 255, 190, 120, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
@@ -21,38 +27,60 @@ ContentScene tunnelScene() {
         // tunnel never cuts through itself
         return Point{700 * std::sin(a), 120 * std::cos(a) + 30 * std::sin(3 * a), 450 * std::sin(2 * a)};
     };
+    const int rings = 96, sides = 16;
     std::vector<Point> centreline;
-    for (int i = 0; i < 72; ++i) centreline.push_back(path(float(i) / 72));
+    for (int i = 0; i < rings; ++i) centreline.push_back(path(float(i) / float(rings)));
     {
-        // Two materials: the part restyles one, the other keeps its dark file colour, so the walls
-        // read as light and dark panels running past. The pattern changes every twelve rings, in
-        // sections of tiles, of stripes along the flight and of bands across it: the flight
-        // passes from one to the next every four seconds.
+        // Two materials: the part restyles one, the other keeps its dark file colour.
         auto light = [](size_t i, int k) {
-            switch ((i / 12) % 3) {
-                case 0: return (int(i) + k) % 2 == 0;
-                case 1: return k % 3 == 0;
-                default: return i % 3 == 0;
+            switch ((i / 8) % 4) {
+                case 0: return (int(i) + k) % 4 < 2;           // spiral
+                case 1: return i % 4 == 0;                     // bands across the flight
+                case 2: return k % 4 == 0 || i % 4 == 2;       // lattice
+                default: return k % 8 < 3;                     // stripes along the flight
             }
         };
         ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        addTube(tube, centreline, 70, 12, true, Facing::inside, light);
+        addTube(tube, centreline, 70, sides, true, Facing::inside, light);
         ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
-        addTube(dark, centreline, 70, 12, true, Facing::inside, [&](size_t i, int k) { return !light(i, k); });
+        addTube(dark, centreline, 70, sides, true, Facing::inside, [&](size_t i, int k) { return !light(i, k); });
+    }
+    auto frameAt = [&](float t, Point& p, Point& a, Point& b) {
+        p = path(t);
+        Point q = path(t + 0.001f);
+        Point tangent = normalised(q - p);
+        a = normalised(cross(tangent, {0, 1, 0}));
+        b = cross(a, tangent);
+    };
+    {
+        // dark ribs standing 10 proud of the wall: the bore narrows to 58 at each, never more
+        ContentMesh& ribs = addMesh(s, "ribs", "RIB");
+        for (int i = 0; i < rings; i += 8) {
+            Point p, a, b;
+            frameAt(float(i) / float(rings), p, a, b);
+            std::vector<Point> loop;
+            for (int k = 0; k <= 24; ++k) {
+                float angle = 2 * pi * float(k) / 24;
+                loop.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * 64.0f);
+            }
+            for (int k = 0; k < 24; ++k) {
+                Point inner0 = p + (loop[size_t(k)] - p) * (58.0f / 64.0f), inner1 = p + (loop[size_t(k + 1)] - p) * (58.0f / 64.0f);
+                Point outward = p - (loop[size_t(k)] + loop[size_t(k + 1)]) * 0.5f;  // faces the bore's axis
+                addFacingQuad(ribs, loop[size_t(k)], loop[size_t(k + 1)], inner1, inner0, outward);
+            }
+        }
     }
     {
-        ContentMesh& rings = addMesh(s, "rings", "LIGHT RING");
-        for (int i = 0; i < 72; i += 3) {
-            Point p = path(float(i) / 72), q = path(float(i) / 72 + 0.001f);
-            Point t = normalised(q - p);
-            Point a = normalised(cross(t, {0, 1, 0}));
-            Point b = cross(a, t);
+        ContentMesh& lights = addMesh(s, "rings", "LIGHT RING");
+        for (int i = 0; i < rings; i += 2) {
+            Point p, a, b;
+            frameAt(float(i) / float(rings) + 0.5f / float(rings), p, a, b);
             std::vector<Point> ring;
             for (int k = 0; k < 16; ++k) {
                 float angle = 2 * pi * float(k) / 16;
-                ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * 60.0f);
+                ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * (i % 8 == 4 ? 55.0f : 62.0f));
             }
-            addPolyline(rings, ring, true);
+            addPolyline(lights, ring, true);
         }
     }
     addLight(s, "head", 0, 40, 80, 150, 146, 142);
