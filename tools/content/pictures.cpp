@@ -171,16 +171,17 @@ Canvas objects() {
         }
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
-    addPixelText(c, pixels(7, mediumSqueeze), "OBJECTS", l + 8, b - 64, Align::left, white, 0.4f);
+    // the word across the top, over the rust above the machine; the notes in the lower corners
+    addPixelText(c, pixels(6, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
     PixelStyle small = pixels(2.6f, mediumSqueeze);
     addPixelText(c, small, "FIVE BODIES", r - 8, b - 44, Align::right, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "ONE AXIS", r - 8, b - 28, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "2D / ROTATING", l + 8, t + 18, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    addPixelText(c, small, "2D / ROTATING", l + 8, b - 28, Align::left, {0.7f, 0.7f, 0.7f}, 0);
     addPixelText(c, small, "FIG. 05", r - 8, t + 18, Align::right, {0.7f, 0.7f, 0.7f}, 0);
-    // scale ticks along the top edge
+    // scale ticks along the bottom edge
     for (int i = 0; i <= 20; ++i) {
         float x = 150 + float(i) * 10.6f;
-        maskLine(m, x, t + 2, x, t + (i % 5 ? 8.0f : 14.0f), 1.2f, 0.7f);
+        maskLine(m, x, b - 2, x, b - (i % 5 ? 8.0f : 14.0f), 1.2f, 0.7f);
     }
     addGlowing(c, m, white, 2, 0.4f);
     return c;

@@ -127,14 +127,14 @@ ContentScene machineScene() {
     }
     // the still frame last: the picture takes its grey-blue
     std::swap(s.meshes[5], s.meshes[6]);
-    // built at a comfortable size, then shrunk so that the whole machine and its disc stay inside
-    // the frame as the eye closes in (the last frames are the largest), over the picture's upper
-    // right and clear of its word; the parts turn and scale about the origin, so the machine stays
-    // on the z axis and the target, not the machine, sets where it stands in the frame
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {0.9f, 0.9f, 0.9f});
+    // Built at a comfortable size, then grown so that the machine fills the middle of the frame,
+    // whole even in the last frames, where the eye is closest; it stands just right of and above
+    // the middle, clear of the word at the lower left. The parts turn and scale about the origin,
+    // so the machine stays on the z axis and the target, not the machine, sets where it stands.
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.15f, 1.15f, 1.15f});
     addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
     addLight(s, "side", 1220, -300, 400, 255, 170, 100);
-    addCamera(s, "camera", {1220, 150, 900}, {-90, -275, 0});
+    addCamera(s, "camera", {1220, 150, 900}, {-160, 330, 0});
     return s;
 }
 
