@@ -8,7 +8,7 @@ namespace content {
 // Every mesh tumbles about the origin, each half a degree ahead of the one before; mesh i is pushed
 // out by (30, 30, 30) while the level sum lies in its band of 35. Six nested rings of an armillary
 // sphere, innermost first, so the quiet bands move the small rings and loud music the big ones. The
-// camera swings at 200 to 360 from the origin. The outer ring keeps within 140 of the middle, so the
+// camera swings at 200 to 360 from the origin. The outer ring keeps within 165 of the middle, so the
 // rings stay clear of the greetings' columns and the push of 30 reads as a real step.
 ContentScene armillaryScene() {
     ContentScene s;
@@ -21,7 +21,7 @@ ContentScene armillaryScene() {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
         ContentMesh& m = addMesh(s, name, i == 0 ? "SHELL" : materials[i]);
-        float r = 36 + 20.0f * float(i);
+        float r = 40 + 24.0f * float(i);
         if (i == 0) {
             // The quietest band carries the room: a black faceted shell around everything, seen
             // from inside (the camera swings 200 to 360 from the middle), and a black core. Pushed

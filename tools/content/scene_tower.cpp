@@ -46,6 +46,18 @@ ContentScene towerScene() {
         }
     }
     {
+        // a lantern on the outer end of every step: a helix of small lights winding up the tower,
+        // pale through the fog, in the colour the sunburst will have
+        ContentMesh& lanterns = addMesh(s, "lanterns", "SUN");
+        for (int k = 0; k < 48; ++k) {
+            float a = 0.52f * float(k);
+            float y = -400 + 17.0f * float(k);
+            size_t first = lanterns.positions.size();
+            addPolyhedron(lanterns, {100, y + 15, 0}, 4, 1);
+            rotateVerticesY(lanterns, first, a);
+        }
+    }
+    {
         // rays from radius 130 to 270 over world angles -85 to +20 degrees (the final eye sits at
         // -14 to -48, radius 141 to 165), each a tapering quad with a fog-coloured gap beside it
         ContentMesh& sun = addMesh(s, "sun", "SUN");

@@ -44,7 +44,7 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
         {"6d.3ds", {"body", "ring", "beads"}},
         {"7d.3ds", {"lower", "upper", "shards"}},
         {"8d.3ds", {"tunnel", "tiles", "ribs", "rings"}},
-        {"9d.3ds", {"core", "steps", "sun", "rings"}},
+        {"9d.3ds", {"core", "steps", "lanterns", "sun", "rings"}},
     };
     const ContentMesh& m = scene.meshes[mesh];
     MeshRole role;
