@@ -9,6 +9,7 @@
 #include "options/values.h"
 #include "platform/output_file.h"
 #include "tools/content/content.h"
+#include "tools/content/pixel_font.h"
 #include "tools/content/write.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/png/png_file.h"
@@ -67,6 +68,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (!pixelFaceProblem().empty()) {
+        std::fprintf(stderr, "qcontent: %s\n", pixelFaceProblem().c_str());
+        closeFonts();
+        return 1;
+    }
     if (!fontProblem().empty()) {
         std::fprintf(stderr, "qcontent: %s\n", fontProblem().c_str());
         closeFonts();

@@ -87,9 +87,16 @@ int glyphColumns(char c) {
 
 int glyphFirstColumn(char c) { return std::strchr(".,:'!", c) ? 2 : 0; }
 
+std::string& problem() {
+    static std::string text;
+    return text;
+}
+
 }  // namespace
 
 bool pixelFaceHas(char c) { return c == ' ' || glyphFor(c) != nullptr; }
+
+const std::string& pixelFaceProblem() { return problem(); }
 
 float measurePixelText(const PixelStyle& style, const std::string& text) {
     float cells = 0;
@@ -111,6 +118,8 @@ float maskPixelText(Mask& face, Mask& edge, const PixelStyle& style, const std::
     float at = x;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
+        if (!pixelFaceHas(c) && problem().empty())
+            problem() = std::string("the pixel face has no glyph for '") + c + "' (in \"" + text + "\")";
         if (const Glyph* g = glyphFor(c)) {
             int first = glyphFirstColumn(c), columns = glyphColumns(c);
             for (int row = 0; row < 7; ++row)

@@ -32,5 +32,8 @@ float addPixelText(Canvas& canvas, const PixelStyle& style, const std::string& t
 
 // Whether the face has a glyph for this character (space counts); others draw as a blank.
 bool pixelFaceHas(char c);
+// The first character met that the face has no glyph for, as a message naming it and its text, or
+// empty. A missing glyph draws a gap, so qcontent checks this once the pictures are drawn.
+const std::string& pixelFaceProblem();
 
 }  // namespace content

@@ -10,8 +10,8 @@ namespace content {
 // itself; the light rings keep their file material (bright wire) and, drawn last, leave the
 // picture nearly untinted. The lights are eye-space headlights.
 //
-// The part's showpiece: a bore of sixteen facets in 96 rings, its panels in light and dark, in a
-// pattern that changes every two seconds (a spiral that turns the flight as it goes, bands that
+// The part's showpiece: a bore of fourteen facets in 72 rings, its panels in light and dark, in a
+// pattern that changes every three seconds (a spiral that turns the flight as it goes, bands that
 // flash past, a lattice, a long stripe run), warm wire rings every second ring and a dark rib
 // every eighth, tight to the wall, so that the walls stream past in depth and nothing ever stands
 // across the bore.
@@ -27,7 +27,7 @@ ContentScene tunnelScene() {
         // tunnel never cuts through itself
         return Point{700 * std::sin(a), 120 * std::cos(a) + 30 * std::sin(3 * a), 450 * std::sin(2 * a)};
     };
-    const int rings = 96, sides = 16;
+    const int rings = 72, sides = 14;
     std::vector<Point> centreline;
     for (int i = 0; i < rings; ++i) centreline.push_back(path(float(i) / float(rings)));
     {
