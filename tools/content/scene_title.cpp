@@ -39,7 +39,7 @@ ContentScene testScene() {
     {
         // a tall faceted crystal below the title: a lathe of few sides, its tip just under the words
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 90, 125, 70, 0}, {ground, -260, -170, -80, -5}};
+        Profile p{{0, 95, 130, 70, 0}, {ground, -280, -200, -130, -70}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
