@@ -58,12 +58,12 @@ ContentScene towerScene() {
         }
     }
     {
-        // rays from radius 130 to 270 over world angles -85 to +20 degrees (the final eye sits at
+        // rays from radius 130 to 270 over world angles -65 to +25 degrees (the final eye sits at
         // -14 to -48, radius 141 to 165), each a tapering quad with a fog-coloured gap beside it
         ContentMesh& sun = addMesh(s, "sun", "SUN");
         const float y = -90, inner = 130, outer = 270;
         for (int i = 0; i < 11; ++i) {
-            float a = (-85.0f + 105.0f * (float(i) + 0.5f) / 11.0f) * pi / 180;
+            float a = (-65.0f + 90.0f * (float(i) + 0.5f) / 11.0f) * pi / 180;
             float w0 = 0.03f, w1 = 0.06f;  // half-widths in radians at the inner and outer ends
             Point p0{inner * std::cos(a - w0), y, inner * std::sin(a - w0)};
             Point p1{outer * std::cos(a - w1), y, outer * std::sin(a - w1)};
