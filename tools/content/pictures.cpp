@@ -187,20 +187,24 @@ Canvas objects() {
     return c;
 }
 
+// The word low in the picture, where it lands on the dark stones under the gates rather than on
+// the gates themselves; a stream of dots runs off it to the note at the right.
 Canvas particleWord() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    float w = addPixelText(c, pixels(8, mediumSqueeze), "PART", mediumLeft + 10, 170, Align::left, white, 0.45f);
+    float w = addPixelText(c, pixels(8, mediumSqueeze), "PART", mediumLeft + 10, 192, Align::left, white, 0.45f);
+    PixelStyle note = pixels(3, mediumSqueeze);
+    const char* noteText = "OF THE STREAM";
+    float noteLeft = mediumRight - 6 - measurePixelText(note, noteText);
+    addPixelText(c, note, noteText, mediumRight - 6, 227, Align::right, {0.75f, 0.75f, 0.75f}, 0);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    // a stream of dots running off the word
-    float x = mediumLeft + 10 + w + 16;
-    float size = 9;
-    while (x < mediumRight - 4 && size > 1) {
-        maskEllipse(m, x, 200, size * mediumSqueeze, size, 0);
+    float x = mediumLeft + 10 + w + 14;
+    float size = 7;
+    while (x < noteLeft - 10 && size > 1) {
+        maskEllipse(m, x, 236, size * mediumSqueeze, size, 0);
         x += size * 2.6f + 4;
-        size *= 0.88f;
+        size *= 0.9f;
     }
     addGlowing(c, m, white, 3, 0.45f);
-    addPixelText(c, pixels(3, mediumSqueeze), "OF THE STREAM", mediumLeft + 14, 232, Align::left, {0.75f, 0.75f, 0.75f}, 0);
     addPixelText(c, pixels(2.6f, mediumSqueeze), "EVERYTHING FLOWS ONE WAY", mediumRight - 6, 16, Align::right,
                  {0.6f, 0.6f, 0.6f}, 0);
     return c;
