@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "library/library.h"
@@ -18,6 +19,7 @@
 #include "tests/support/fatal.h"
 #include "tests/support/scratch.h"
 #include "tools/content/content.h"
+#include "tools/content/pixel_font.h"
 
 using namespace content;
 
@@ -324,4 +326,24 @@ TEST(ContentPictures, AMissingFontDrawsNothingAndIsReportedToTheCaller) {
     for (float v : mask.value) ASSERT_EQ(v, 0.0f);
     EXPECT_NE(fontProblem().find("NoSuchFont-Bold.ttf"), std::string::npos) << fontProblem();
     EXPECT_NE(fontProblem().find("fonts-dejavu"), std::string::npos) << fontProblem();
+}
+
+TEST(ContentPictures, ThePixelFaceSpacesLettersByCellsAndReportsAMissingGlyph) {
+    // widths in cells: letters 5, narrow punctuation 1, a space 3, one cell of tracking between
+    PixelStyle style;
+    style.cell = 4;
+    style.xScale = 0.5f;
+    const std::pair<const char*, float> cases[] = {{"A", 5}, {"AB", 11}, {"A.B", 13}, {"A B", 15}, {"ab", 11}};
+    for (auto [text, cells] : cases) EXPECT_FLOAT_EQ(measurePixelText(style, text), cells * 2) << text;
+
+    // a character the face lacks leaves a gap where it would be and is named, with its text
+    Mask face = makeMask(64, 32), edge = makeMask(64, 32);
+    maskPixelText(face, edge, style, "A~", 0, 0, Align::left);
+    float lit = 0;
+    for (float v : face.value) lit += v;
+    EXPECT_GT(lit, 0.0f);  // the A is drawn
+    for (int y = 0; y < 32; ++y)
+        for (int x = 12; x < 64; ++x) ASSERT_EQ(face.value[size_t(y * 64 + x)], 0.0f) << x << ", " << y;
+    EXPECT_NE(pixelFaceProblem().find("'~'"), std::string::npos) << pixelFaceProblem();
+    EXPECT_NE(pixelFaceProblem().find("A~"), std::string::npos) << pixelFaceProblem();
 }

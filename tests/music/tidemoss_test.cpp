@@ -68,15 +68,16 @@ std::string readFile(const std::string& path) {
 TEST_F(TidemossMusic, LastsPastTheDemoAndHasRungOutBeforeItEnds) {
     // The gapless tag gives back exactly the 230 s that were rendered: no encoder delay or
     // padding shifts the demo's clock against the music. Longer than the demo, so its clock never
-    // restarts; silent from before the last frame on.
+    // restarts; silent from before the last frames on.
     EXPECT_EQ(audio->frames(), size_t(230 * 44100));
     const double end = demoPartEnds[demoParts - 1];
-    // The last chord sounds at 216.5 s and rings on for a few seconds...
-    HitShape lastChord = hitShape(*windows, 216.0, 220.0);
-    EXPECT_GE(lastChord.hits, 1);
-    // ...and nothing is left of it from 225.4 s: the last second of the demo is silent.
+    // The last hit lands with the closing sunburst at 222.55 s, an attack out of the climb
+    // before it...
+    std::vector<Onset> onsets = findOnsets(*audio);
+    EXPECT_TRUE(onsetNear(onsets, 222.55, onsetTolerance));
+    // ...and nothing is left of it from 226.2 s: the demo's last 0.7 s are silent.
     int tail = 0;
-    for (size_t w = size_t(225.4 / 0.02); w < windows->size(); ++w) tail = std::max(tail, levelSum((*windows)[w]));
+    for (size_t w = size_t(226.2 / 0.02); w < windows->size(); ++w) tail = std::max(tail, levelSum((*windows)[w]));
     EXPECT_LE(tail, 1);
     EXPECT_GT(audio->seconds(), end + 0.6);
 }
@@ -89,7 +90,7 @@ TEST_F(TidemossMusic, OpeningHasTwentyBeatsAtAnyFrameRateAndPhase) {
         for (int phase = 0; phase < 16; ++phase) {
             std::vector<double> beats = countBeats(*audio, fps, phase / (16.0 * fps), end);
             size_t inside = size_t(std::count_if(beats.begin(), beats.end(), [&](double t) { return t <= end; }));
-            EXPECT_EQ(inside, 20u) << fps << " fps, phase " << phase;
+            EXPECT_EQ(inside, 20u) << fps << " fps, phase " << phase << ", beats at " << ::testing::PrintToString(beats);
             EXPECT_LE(beats.size(), 21u) << fps << " fps, phase " << phase;
         }
     }

@@ -67,6 +67,19 @@ ContentPicture buildPicture(const std::string& entry);
 // colour of its own, for counting the pixels each one covers (qcontent --swarm-ids).
 ContentScene swarmIdentityScene();
 
+// For measuring what every scene shows (qcontent --mesh-ids): the scene with every mesh in a file
+// material of its own, opaque and in a colour of its own, and its lights neutral. Mesh k's colour
+// is meshIdColour(k); colours of the same scene differ by a tenth of their blue or more in red or
+// green, so lighting, which scales all three alike, keeps them apart.
+ContentScene meshIdentityScene(const ContentScene& scene);
+ContentColour meshIdColour(int k);
+// What a mesh is to its part's picture: the subject the part is about, a dark mesh (a file
+// material the part leaves alone, near black), or neither.
+struct MeshRole {
+    bool subject = false, dark = false;
+};
+MeshRole meshRole(const ContentScene& scene, size_t mesh);
+
 // The library's entries in the order the demo's load steps ask for them.
 const std::vector<std::string>& libraryOrder();
 

@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo.h"
 #include "options/values.h"
 #include "platform/output_file.h"
 #include "tools/content/content.h"
+#include "tools/content/pixel_font.h"
 #include "tools/content/write.h"
 #include "tools/library_writer/library_writer.h"
 #include "tools/png/png_image.h"
@@ -24,14 +26,17 @@ void usage(FILE* out) {
                  "  --stats       print each scene's meshes, vertices and faces\n"
                  "  --swarm-ids   a library to measure the swarm of parts 4 and 12 with, not to watch: every\n"
                  "                flyer opaque in a colour of its own (flyer k: red 6 + 19 (k mod 8),\n"
-                 "                green 6 + 19 (k div 8), blue 160, before lighting) and blank strips\n");
+                 "                green 6 + 19 (k div 8), blue 160, before lighting) and blank strips\n"
+                 "  --mesh-ids    a library to measure every scene with: every mesh of every scene opaque in\n"
+                 "                the colour of its index k as above, lights neutral, every picture blank;\n"
+                 "                prints one line per mesh: entry, index, name, role (subject, dark, other)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output, pngFolder;
-    bool stats = false, swarmIds = false;
+    bool stats = false, swarmIds = false, meshIds = false;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* value = nullptr;
@@ -43,6 +48,8 @@ int main(int argc, char** argv) {
             stats = true;
         } else if (takeFlag(scan, "--swarm-ids")) {
             swarmIds = true;
+        } else if (takeFlag(scan, "--mesh-ids")) {
+            meshIds = true;
         } else if (takeValue(scan, "--png", value)) {
             pngFolder = value;
         } else if (looksLikeOption(currentArgument(scan)) || !output.empty()) {
@@ -64,6 +71,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<LibraryEntry> entries = contentEntries();
+    if (!pixelFaceProblem().empty()) {
+        std::fprintf(stderr, "qcontent: %s\n", pixelFaceProblem().c_str());
+        closeFonts();
+        return 1;
+    }
     if (!fontProblem().empty()) {
         std::fprintf(stderr, "qcontent: %s\n", fontProblem().c_str());
         closeFonts();
@@ -74,6 +86,23 @@ int main(int argc, char** argv) {
             if (entry.name == "rum2.3ds") entry.data = writeTds(tdsScene(swarmIdentityScene()));
             if (entry.name == "ooo.pcx") {
                 ContentPicture blank{"ooo.pcx", makeCanvas(512, 256)};
+                entry.data = pictureBytes(blank);
+            }
+        }
+    }
+    if (meshIds) {
+        for (LibraryEntry& entry : entries) {
+            if (entry.name.size() > 4 && entry.name.compare(entry.name.size() - 4, 4, ".3ds") == 0) {
+                ContentScene scene = buildScene(entry.name);
+                for (size_t k = 0; k < scene.meshes.size(); ++k) {
+                    MeshRole role = meshRole(scene, k);
+                    std::printf("%s %zu %s %s\n", entry.name.c_str(), k, role.subject ? "subject" : role.dark ? "dark" : "other",
+                                scene.meshes[k].name.c_str());
+                }
+                entry.data = writeTds(tdsScene(meshIdentityScene(scene)));
+            } else {
+                const DemoEntry* demo = findDemoEntry(entry.name.c_str());
+                ContentPicture blank{entry.name, makeCanvas(demo->textureWidth, demo->textureHeight)};
                 entry.data = pictureBytes(blank);
             }
         }

@@ -124,6 +124,18 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
     Svf lowCutL, lowCutR;
     tuneSvf(lowCutL, 24.0, 0.7);
     tuneSvf(lowCutR, 24.0, 0.7);
+    // The tone of the whole mix: a little less of the lowest octave, a broad lift around 2.5 kHz
+    // where a party's loudspeakers carry the lead and the snare, and a shelf of air above 7 kHz.
+    Svf lowL, lowR, presenceL, presenceR, airL, airR;
+    for (Svf* f : {&lowL, &lowR}) tuneSvf(*f, 120.0, 0.7);
+    for (Svf* f : {&presenceL, &presenceR}) tuneSvf(*f, 2500.0, 0.55);
+    for (Svf* f : {&airL, &airR}) tuneSvf(*f, 7000.0, 0.7);
+    auto shape = [&](Svf& low, Svf& presence, Svf& air, float x) {
+        runSvf(low, x);
+        runSvf(presence, x);
+        runSvf(air, x);
+        return x - score.lowCut * low.low + score.presenceLift * presence.k * presence.band + score.airLift * air.high;
+    };
     std::vector<float> ceiling(frames, score.ceiling);
     Svf swellL, swellR;
     const LevelSwells& sw = score.swells;
@@ -132,8 +144,8 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
         float r = (buses.dry.right[i] + echo.right[i] + room.right[i]) * masterGain;
         runSvf(lowCutL, l);
         runSvf(lowCutR, r);
-        l = lowCutL.high;
-        r = lowCutR.high;
+        l = shape(lowL, presenceL, airL, lowCutL.high);
+        r = shape(lowR, presenceR, airR, lowCutR.high);
         double beat = secondsBeat(double(i) / synthRate);
         double phase;
         if (swellPhase(sw, beat, phase)) {
@@ -153,6 +165,14 @@ std::vector<int16_t> renderScore(const Score& score, const RenderOptions& option
             l = swellL.low * drive;
             r = swellR.low * drive;
             ceiling[i] = peak;
+        } else {
+            // Width: the difference of the channels, which the panning and the echoes make, is
+            // raised against their sum, so the mix stands wide on two loudspeakers and still sums
+            // to mono. Not in the swells: driven into the limiter at the top band's level, a wide
+            // signal's peaks would come back from the MP3 encoder above the ceiling.
+            float mid = 0.5f * (l + r), side = 0.5f * (l - r) * score.width;
+            l = mid + side;
+            r = mid - side;
         }
         master.left[i] = l;
         master.right[i] = r;

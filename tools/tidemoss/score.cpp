@@ -1,9 +1,12 @@
 // tidemoss: D minor, about 120 BPM, 230 seconds. The form follows the demo's parts: each section
 // starts exactly on a part change (the tempo bends by up to 2 % per section to get there), and
 // bars count from the section's start, so a section that is not a whole number of bars ends on a
-// short bar that carries a fill. The piece resolves on a last chord at 216.5 s that has rung out
+// short bar that carries a fill. The piece climbs through part 13 to one last hit at 222.55 s, the
+// frame where the closing sunburst first shows, and its ring has faded to silence by 226.1 s,
 // before the demo ends at 226.9 s.
 #include "tools/tidemoss/score.h"
+
+#include "demo/demo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,12 +29,23 @@ void addPoint(Curve& curve, double beat, float value) { curve.points.emplace_bac
 
 namespace {
 
-// Section starts in beats and in seconds: the part changes at 21.0, 33.5, 39.5, 53.4, 65.8,
-// 77.0, 96.0, 112.7, 130.7, 149.8, 175.8 and 192.5 s and the end of the demo's last part
-// (226.9 s). Each section holds the whole number of beats nearest to its length at 120 BPM.
-constexpr double sectionStart[14] = {0, 42, 67, 79, 107, 132, 154, 192, 225, 261, 300, 352, 385, 454};
-constexpr double sectionSeconds[14] = {0,    21.0,  33.5,  39.5,  53.4,  65.8,  77.0,
-                                       96.0, 112.7, 130.7, 149.8, 175.8, 192.5, 226.9};
+// Section starts in beats and in seconds: section k starts at part k's change of picture and the
+// last ends with the demo (226.9 s). Each section starts on the whole beat nearest to its time at
+// 120 BPM, so every section holds about its length in beats and the tempo bends by at most 2 %.
+constexpr double sectionSecondsAt(int k) { return k == 0 ? 0.0 : demoPartEndTenths[k - 1] / 10.0; }
+constexpr double sectionStartAt(int k) { return double(int64_t(sectionSecondsAt(k) * 2.0 + 0.5)); }
+constexpr double sectionStart[14] = {
+    sectionStartAt(0), sectionStartAt(1), sectionStartAt(2),  sectionStartAt(3),  sectionStartAt(4),
+    sectionStartAt(5), sectionStartAt(6), sectionStartAt(7),  sectionStartAt(8),  sectionStartAt(9),
+    sectionStartAt(10), sectionStartAt(11), sectionStartAt(12), sectionStartAt(13)};
+constexpr double sectionSeconds[14] = {
+    sectionSecondsAt(0), sectionSecondsAt(1), sectionSecondsAt(2),  sectionSecondsAt(3),  sectionSecondsAt(4),
+    sectionSecondsAt(5), sectionSecondsAt(6), sectionSecondsAt(7),  sectionSecondsAt(8),  sectionSecondsAt(9),
+    sectionSecondsAt(10), sectionSecondsAt(11), sectionSecondsAt(12), sectionSecondsAt(13)};
+// The harmony and the parts' writing below count in these beats.
+static_assert(sectionStart[1] == 42 && sectionStart[7] == 192 && sectionStart[12] == 385 && sectionStart[13] == 454,
+              "the score's bars are written for these section starts");
+static_assert(demoPartCount == 13, "one section per part");
 
 double sectionBegin(int part) { return sectionStart[part - 1]; }
 
@@ -62,9 +76,12 @@ double secondsBeat(double seconds) {
 namespace {
 
 const double pieceBeats = secondsBeat(pieceSeconds);
-// The downbeat of the last chord, 216.5 s, and the fade that takes its ring to silence.
-constexpr double finalChordBeat = 433;
-constexpr double fadeFromSeconds = 221.8, silentFromSeconds = 225.3;
+// The last hit, 222.55 s: the first frame in which part 13's eye, sinking, sees the rays of the
+// sunburst above it. A hit that stands out of the sound before it needs the sound to be there, so
+// the groove builds up to it; its ring has a little over three seconds and the fade takes it to
+// silence by 226.1 s, so that the demo's last 0.8 s are quiet.
+const double finalChordBeat = secondsBeat(222.55);
+constexpr double fadeFromSeconds = 224.4, silentFromSeconds = 226.1;
 double sectionEnd(int part) { return sectionStart[part]; }
 
 // ---- harmony ---------------------------------------------------------------------------------
@@ -133,7 +150,8 @@ Harmony tidemossHarmony() {
     chordsEvery(h, 324, 4, {&Asus4, &A7, &Dm9, &Bbmaj7, &Gm9, &Asus4, &A7});
     chordsEvery(h, 352, 4, {&Dm, &Bb, &F, &C, &Gm, &Bb, &Dm, &A});    // part 12 (+1 beat on A)
     chordsEvery(h, 385, 4, {&Dm, &Bb, &F, &C, &Dm, &Bb, &F, &C, &Gm, &Bb, &Dm, &A});  // part 13
-    chordsEvery(h, 433, 24, {&Dm9});                                   // the last chord
+    chordsEvery(h, 433, 4, {&Gm, &Bb, &A});                            // the climb to the last hit
+    h.changes.emplace_back(finalChordBeat, &Dm9);                      // the last chord
     return h;
 }
 
@@ -185,6 +203,44 @@ void every(double from, double to, double step, F f) {
 void playPhrase(Track& t, const std::vector<Phrase>& phrase, double at, int transpose, float velocity,
                 double lengthScale = 0.92) {
     for (const Phrase& p : phrase) note(t, at + p.at, p.length * lengthScale, float(p.pitch + transpose), velocity);
+}
+
+// The diatonic step of D minor (D E F G A Bb C) `steps` away from a pitch of that scale: a third
+// below is -2. A pitch off the scale is first taken to the scale note under it.
+int scaleStep(int pitch, int steps) {
+    static const int degrees[7] = {0, 2, 3, 5, 7, 8, 10};  // from D
+    int octave = (pitch - 2) / 12, within = (pitch - 2) % 12, degree = 0;
+    for (int k = 0; k < 7; ++k)
+        if (degrees[k] <= within) degree = k;
+    int index = octave * 7 + degree + steps;
+    int o = index >= 0 ? index / 7 : (index - 6) / 7;
+    return 2 + 12 * o + degrees[index - 7 * o];
+}
+
+// The theme as it comes back: the same notes, told another way each time, so that the seventh
+// return is still a return and not a loop.
+//   0  as written
+//   1  the long notes broken into a repeat, the last bar an octave up: lighter
+//   2  every bar's first note anticipated by half a beat: pushed, syncopated
+//   3  with a second voice a third below: fuller
+//   4  2 and 3 together, for the last return
+std::vector<Phrase> themeVariation(const std::vector<Phrase>& theme, int variation) {
+    std::vector<Phrase> out;
+    double end = 0;
+    for (const Phrase& p : theme) end = std::max(end, p.at + p.length);
+    for (Phrase p : theme) {
+        bool pushed = (variation == 2 || variation == 4) && p.at > 0 && std::fmod(p.at, 4.0) == 0.0;
+        if (pushed) p.at -= 0.5, p.length += 0.5;
+        if (variation == 1 && p.length >= 1.5) {
+            out.push_back({p.at, p.length - 0.5, p.pitch});
+            out.push_back({p.at + p.length - 0.5, 0.5, p.pitch});
+            continue;
+        }
+        if (variation == 1 && p.at >= end - 4) p.pitch += 12;
+        out.push_back(p);
+        if (variation == 3 || variation == 4) out.push_back({p.at, p.length, scaleStep(p.pitch, -2)});
+    }
+    return out;
 }
 
 // Bar `bar` (4 beats) of a phrase, placed at `at`.
@@ -354,7 +410,9 @@ void opening(Band& band) {
     for (int k = 0; k < 20; ++k) {
         double b = 2.0 + 2.0 * k;
         float pan = (k % 2 ? 0.2f : -0.2f);
-        note(bell, b, 1, float(openingBells[k]), 1.0f, pan);
+        // at 0.7: the brighter master lifts the bell's ring, which must fall through the level the
+        // demo counts at once rather than hover at it and count twice
+        note(bell, b, 1, float(openingBells[k]), 0.7f, pan);
         note(kick, b, 0.5, 0, 0.4f, 0, 1);
     }
     note(wash, 0, 48, 0, 1.0f);
@@ -484,8 +542,8 @@ void tide(Band& band) {
         snareRoll(snare, e - 2, e, 0.6f);
         note(riser, s, e - s, 0, 0.45f);
     }
-    playPhrase(lead, themeA, p7, 0, 0.6f);
-    playPhrase(lead, themeB, p7 + 16, 0, 0.6f, 0.9);
+    playPhrase(lead, themeVariation(themeA, 1), p7, 0, 0.6f);
+    playPhrase(lead, themeVariation(themeB, 1), p7 + 16, 0, 0.6f, 0.9);
     for (Track* t : {&arp, &bass, &lead}) rest(*t, p7e - 0.5, p7e);
 }
 
@@ -519,7 +577,7 @@ void plasma(Band& band) {
     backbeat(clap, p9 + 8, p9e - 4, 0.8f);
     bassLine(bass, h, p9, p9e, BassStyle::offbeat, 0.9f);
     arpeggio(arp, h, p9, p9e, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 0, 0.55f);
-    playPhrase(lead, themeA, p9 + 16, -12, 0.7f);
+    playPhrase(lead, themeVariation(themeA, 2), p9 + 16, -12, 0.7f);
     brokenChords(piano, h, p9, p9 + 16, 0.35f);
     snareRoll(snare, p9e - 4, p9e, 0.7f);
 }
@@ -577,8 +635,8 @@ void swarmReturn(Band& band) {
     offbeatHats(hat, p12, p12e, 0.4f, true);
     bassLine(bass, h, p12, p12e, BassStyle::rolling, 0.95f);
     arpeggio(arp, h, p12, p12e, 0.25, {0, 2, 4, 5, 3, 1, 4, 2}, 12, 0.5f);
-    playPhrase(lead, themeA, p12, 12, 0.75f);
-    playPhrase(lead, themeB, p12 + 16, 12, 0.75f);
+    playPhrase(lead, themeVariation(themeA, 3), p12, 12, 0.7f);
+    playPhrase(lead, themeVariation(themeB, 2), p12 + 16, 12, 0.75f);
     // a bar's stop before the answer: the swarm hangs in the air for four beats
     for (Track* t : {&kick, &clap, &snare, &hat, &bass, &arp}) rest(*t, p12 + 12, p12 + 16);
     tomFill(tom, p12 + 14, p12 + 16, 0.75f);
@@ -587,9 +645,9 @@ void swarmReturn(Band& band) {
 }
 
 // Part 13, 192.5-226.9 s: the closing orbit. Two phrases of groove, the second thinner; a
-// bar-by-bar build from 208 s; and on the downbeat at 216.5 s the piece resolves from A onto
-// D minor: one last hit whose chord rings for six seconds and has faded out by 225.3 s, before
-// the demo's last frame.
+// build from 208 s through a last climb over Gm, Bb and A; and as the sunburst opens, at
+// 222.55 s, the piece resolves onto D minor: one last hit whose chord rings out and has faded by
+// 226.1 s, before the demo's last frame.
 void ending(Band& band) {
     [[maybe_unused]] auto& [h, kick, snare, clap, hat, shaker, cymbal, tom, riser, bass, pad, arp, lead, piano, bell, wash] = band;
     double p13 = sectionBegin(13);
@@ -606,8 +664,8 @@ void ending(Band& band) {
     bassLine(bass, h, p13 + 16, p13 + 32, BassStyle::sustained, 0.75f);
     bassLine(bass, h, p13 + 32, last - 1, BassStyle::rolling, 0.9f);
     arpeggio(arp, h, p13, last - 1, 0.5, {0, 2, 4, 2, 1, 3, 5, 3}, 12, 0.5f);
-    playPhrase(lead, themeA, p13, 0, 0.7f);
-    playPhrase(lead, themeB, p13 + 32, 0, 0.75f);
+    playPhrase(lead, themeVariation(themeA, 4), p13, 0, 0.65f);
+    playPhrase(lead, themeVariation(themeB, 3), p13 + 32, 0, 0.7f);
     brokenChords(piano, h, p13 + 16, p13 + 32, 0.45f);
     note(riser, last - 8, 8, 0, 0.9f);
     snareRoll(snare, last - 4, last, 0.8f);
@@ -628,8 +686,12 @@ Score composeTidemoss() {
     score.lengthSeconds = pieceSeconds;
     score.fadeStartSeconds = fadeFromSeconds;
     score.fadeEndSeconds = silentFromSeconds;
-    score.masterGainDb = -6.5;
-    score.ceiling = 0.83f;
+    score.masterGainDb = -7.8;
+    score.lowCut = 0.3f;
+    score.presenceLift = 0.8f;
+    score.airLift = 1.0f;
+    score.width = 2.0f;
+    score.ceiling = 0.80f;
     score.swells.startBeat = sectionBegin(7);
     // the last half beat of the meter part is a breath before the calm flight's first hit
     score.swells.endBeat = sectionEnd(7) - 0.5;

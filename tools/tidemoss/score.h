@@ -77,6 +77,10 @@ struct Score {
     double fadeEndSeconds = 0;      // silent from here to the end
     float masterGainDb = 0;
     float ceiling = 0.87f;          // true-peak ceiling of the limiter, fraction of full scale
+    // The master's tone and width: share of the band under 120 Hz taken out, gain added around
+    // 2.5 kHz and above 7 kHz (1 doubles the band), and the side signal's gain against the mid's.
+    float lowCut = 0, presenceLift = 0, airLift = 0;
+    float width = 1;
     LevelSwells swells;
 };
 

@@ -1,0 +1,121 @@
+// ---- 5d.3ds: part 8 ----------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
+// 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
+// plays it almost once. Towers near the path are left out, so the flight runs down a canyon. Part 8
+// never resets the model-view matrix, so its lights sit at their world positions offset by the
+// centre of the last mesh; the last mesh is centred on the origin.
+ContentScene cityScene() {
+    ContentScene s;
+    s.entry = "5d.3ds";
+    s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
+                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 150, 80, 66),
+                   matte("FAR HAZE", 178, 104, 86)};
+    const int frames = 752;
+    auto path = [](float t) {
+        float a = 2 * pi * t;
+        return Point{520 * std::sin(a), 70 + 40 * std::sin(2 * a + 0.5f), 420 * std::sin(2 * a) * 0.9f};
+    };
+    auto nearPath = [&](float x, float z, float margin) {
+        for (int i = 0; i < 400; ++i) {
+            Point p = path(float(i) / 400);
+            float dx = p.x - x, dz = p.z - z;
+            if (dx * dx + dz * dz < margin * margin) return true;
+        }
+        return false;
+    };
+    Random random{5};
+    {
+        ContentMesh& towers = addMesh(s, "towers", "ORANGE FLAT");
+        // roof rims, floor bands and masts as lines: the filled towers alone read as blocks; built
+        // aside and added after the towers, since adding a mesh moves the ones before it
+        ContentMesh roofs;
+        roofs.name = "roofs";
+        roofs.material = "GREEN FLAT";
+        for (int i = -7; i <= 7; ++i) {
+            for (int j = -6; j <= 6; ++j) {
+                float x = 105.0f * float(i), z = 105.0f * float(j);
+                float w = random.range(22, 34), d = random.range(22, 34);
+                float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
+                if (nearPath(x, z, 42 + std::max(w, d))) continue;
+                // no floor: nobody looks at a tower from below
+                addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
+                auto band = [&](float y, float inset) {
+                    addPolyline(roofs, {{x - w - inset, y, z - d - inset}, {x + w + inset, y, z - d - inset},
+                                        {x + w + inset, y, z + d + inset}, {x - w - inset, y, z + d + inset}}, true);
+                };
+                band(h + 6, -5);
+                for (float y = 40; y < h - 20; y += 40) band(y, 1);
+                if (h > 180) addLine(roofs, {x, h, z}, {x, h + 60, z});
+            }
+        }
+        s.meshes.push_back(std::move(roofs));
+    }
+    {
+        ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
+        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
+    }
+    {
+        // Black ground under the streets, out to the horizon: the street lines read on it and
+        // the towers stand on something.
+        ContentMesh& ground = addMesh(s, "ground", "ASPHALT");
+        addFacingQuad(ground, {-3200, -2, -3200}, {3200, -2, -3200}, {3200, -2, 3200}, {-3200, -2, 3200}, {0, 1, 0});
+    }
+    {
+        // Two rings of distant towers, paler with distance, as haze would make them (the part
+        // draws without fog): the city's edge and the horizon beyond it.
+        Random far{17};
+        ContentMesh& nearRing = addMesh(s, "outskirts", "HAZE");
+        ContentMesh& farRing = addMesh(s, "skyline", "FAR HAZE");
+        for (int ring = 0; ring < 2; ++ring) {
+            ContentMesh& m = ring ? farRing : nearRing;
+            float radius = ring ? 2700.0f : 1500.0f;
+            int count = ring ? 30 : 24;
+            for (int k = 0; k < count; ++k) {
+                float a = 2 * pi * (float(k) + far.next() * 0.6f) / float(count);
+                float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(120, 420) * (ring ? 1.8f : 1.0f);
+                float x = radius * std::cos(a), z = radius * 0.85f * std::sin(a);
+                addPrism(m, {x - w, z - w, x + w, z - w, x + w, z + w, x - w, z + w}, 0, h, Facing::outside, false);
+            }
+        }
+    }
+    {
+        // the flight's own line, a bright wire ribbon under the path
+        ContentMesh& trail = addMesh(s, "trail", "GREEN FLAT");
+        std::vector<Point> left, right;
+        for (int i = 0; i < 96; ++i) {
+            float t = float(i) / 96;
+            Point p = path(t), q = path(t + 0.002f);
+            Point dir = normalised(q - p);
+            Point side = normalised(cross(dir, {0, 1, 0})) * 24.0f;
+            left.push_back({p.x + side.x, 2, p.z + side.z});
+            right.push_back({p.x - side.x, 2, p.z - side.z});
+        }
+        addPolyline(trail, left, true);
+        addPolyline(trail, right, true);
+        for (size_t i = 0; i < left.size(); i += 4) addLine(trail, left[i], right[i]);
+        // centred on the origin, so the lights are not moved (see above)
+        Point c = meshCentre(trail);
+        translateVertices(trail, 0, Point{0, 0, 0} - Point{c.x, 0, c.z});
+    }
+    addLight(s, "sun", 300, 900, 600, 255, 240, 220);
+    addLight(s, "low", -700, 200, -400, 255, 160, 90);
+    ContentCamera& camera = addCamera(s, "camera", path(0), path(0.04f));
+    addLoopKeys(camera.eyeKeys, frames, 16, path);
+    addLoopKeys(camera.targetKeys, frames, 16, [&](float t) {
+        Point p = path(t + 0.05f);
+        return Point{p.x, p.y - 30, p.z};
+    });
+    camera.eye = camera.eyeKeys.front().value;
+    camera.target = camera.targetKeys.front().value;
+    s.frameStart = 0;
+    s.frameEnd = frames;
+    return s;
+}
+
+}  // namespace content

@@ -1,0 +1,75 @@
+// ---- 7d.3ds: part 10 ---------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
+// 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
+// the outline pass, shards floating inside the eye's path, standing slabs beyond it, and posts at the frame's edges.
+// The last mesh is white, so the picture keeps its colours.
+ContentScene fogScene() {
+    ContentScene s;
+    s.entry = "7d.3ds";
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8)};
+    {
+        ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
+        Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
+        addLathe(lower, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{66, 0}, {0, 0}};
+        addLathe(lower, {0, 0, 0}, cap, 8, Facing::outside, false);
+    }
+    {
+        ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
+        Profile p{{66, 62, 44, 0}, {8, 60, 115, 140}};
+        addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
+        Profile cap{{0, 66}, {8, 8}};
+        addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
+    }
+    {
+        ContentMesh& ground = addMesh(s, "ground", "ORANGE FLAT");
+        addTerrain(ground, -300, -300, 300, 300, 12, 12,
+                   [](float x, float z) { return -80 + 10 * std::sin(x * 0.03f) * std::sin(z * 0.025f); });
+    }
+    {
+        ContentMesh& slabs = addMesh(s, "slabs", "ORANGE FLAT");
+        for (int k = 0; k < 14; ++k) {
+            float a = 2 * pi * (float(k) + 0.5f) / 14;
+            float x = 245 * std::cos(a), z = 300 * std::sin(a);
+            size_t first = slabs.positions.size();
+            float h = 120 + 40 * float(k % 3);
+            addBevelledBox(slabs, {-22, -85, -8}, {22, -85 + h, 8}, 5);
+            rotateVerticesY(slabs, first, -a + pi / 2);
+            translateVertices(slabs, first, {x, 0, z});
+        }
+    }
+    {
+        // Black posts just outside the eye's ellipse (140 by 200), 15 to 25 units beyond it: the
+        // eye looks inwards, so a post beside it stands at the edge of the frame, a dark upright
+        // against the pale stone, and none ever lies between the eye and the stone.
+        ContentMesh& posts = addMesh(s, "posts", "BASALT");
+        for (int k = 0; k < 12; ++k) {
+            float a = 2 * pi * (float(k) + 0.25f) / 12;
+            size_t first = posts.positions.size();
+            addBevelledBox(posts, {-9, -85, -9}, {9, 150 + 30 * float(k % 3), 9}, 3);
+            translateVertices(posts, first, {140 * 1.12f * std::sin(a), 0, 200 * 1.12f * std::cos(a)});
+        }
+    }
+    {
+        ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
+        Random random{10};
+        for (int k = 0; k < 18; ++k) {
+            float a = 2 * pi * float(k) / 18;
+            float r = random.range(112, 124);
+            addPolyhedron(shards, {r * std::cos(a) * 1.05f, random.range(-20, 70), r * std::sin(a) * 1.3f},
+                          random.range(5, 9), k % 2);
+        }
+    }
+    addLight(s, "key", 40, 120, 120, 255, 245, 230);
+    addLight(s, "low", -120, -60, 40, 255, 150, 90);
+    addCamera(s, "camera", {0, 30, 200}, {0, 20, 0});
+    return s;
+}
+
+}  // namespace content

@@ -1,0 +1,134 @@
+// ---- rum.3ds: part 3 ---------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// Everything is drawn as lines: "GREEN FLAT" adds grey, "WHITE WIRE" darkens. The eye stands in a
+// long vaulted hall and sways 50 sideways and 35 back and forth; the target lies far down the hall,
+// so the arches slide against each other. The last mesh is white wire, so the strips are tinted
+// its lighter grey.
+static std::vector<Point> pointedArch(float x0, float x1, float spring, float apex, float z, int steps) {
+    // two circular arcs meeting at the apex
+    std::vector<Point> points;
+    float half = (x1 - x0) / 2, mid = (x0 + x1) / 2;
+    float rise = apex - spring;
+    // radius of the arcs through the springing point and the apex, centred on the springing line
+    float r = (half * half + rise * rise) / (2 * half);
+    for (int i = 0; i <= steps; ++i) {
+        float t = float(i) / float(steps);
+        float x = x0 + t * half;  // left arc from the left springing point to the apex
+        float dx = x - (x0 + r);
+        float y = spring + std::sqrt(std::max(0.0f, r * r - dx * dx));
+        points.push_back({x, y, z});
+    }
+    for (int i = steps - 1; i >= 0; --i) {
+        Point p = points[size_t(i)];
+        points.push_back({2 * mid - p.x, p.y, z});
+    }
+    return points;
+}
+
+ContentScene rumScene() {
+    ContentScene s;
+    s.entry = "rum.3ds";
+    s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true),
+                   matte("HALL STONE", 30, 18, 16)};
+    const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
+    const int bays = 16;
+    const float bay = 90, zStart = 220;
+    {
+        // A black floor and a black far wall, just behind the lines: the grid of joints and the
+        // arches read bright on black below, dark on the rust vault above.
+        ContentMesh& stone = addMesh(s, "stone", "HALL STONE");
+        float z1 = zStart - bay * bays;
+        addFacingQuad(stone, {-halfWidth - 90, floorY - 2, zStart + 200}, {halfWidth + 90, floorY - 2, zStart + 200},
+                      {halfWidth + 90, floorY - 2, z1}, {-halfWidth - 90, floorY - 2, z1}, {0, 1, 0});
+        addFacingQuad(stone, {-halfWidth, floorY, z1 - 4}, {halfWidth, floorY, z1 - 4}, {halfWidth, spring + 40, z1 - 4},
+                      {-halfWidth, spring + 40, z1 - 4}, {0, 0, 1});
+    }
+    {
+        // floor: a grid of stone joints, bright lines
+        ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
+        float z1 = zStart - bay * bays;
+        for (int i = 0; i <= 12; ++i) {
+            float x = -halfWidth + 2 * halfWidth * float(i) / 12;
+            addLine(floor, {x, floorY, zStart}, {x, floorY, z1});
+        }
+        for (int j = 0; j <= bays * 2; ++j) {
+            float z = zStart - bay * 0.5f * float(j);
+            addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
+        }
+    }
+    {
+        // arches across the nave, one per bay, doubled for depth
+        ContentMesh& arches = addMesh(s, "arches", "GREEN FLAT");
+        for (int b = 0; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
+            addPolyline(arches, pointedArch(-halfWidth, halfWidth, spring, apex, z, 10), false);
+            addPolyline(arches, pointedArch(-halfWidth + 14, halfWidth - 14, spring, apex - 18, z, 10), false);
+        }
+        // ridge and the two springing lines along the hall
+        float z1 = zStart - bay * bays;
+        addLine(arches, {0, apex, zStart}, {0, apex, z1});
+        addLine(arches, {-halfWidth, spring, zStart}, {-halfWidth, spring, z1});
+        addLine(arches, {halfWidth, spring, zStart}, {halfWidth, spring, z1});
+    }
+    {
+        // diagonal vault ribs: dark lines crossing each bay
+        ContentMesh& ribs = addMesh(s, "ribs", "WHITE WIRE");
+        for (int b = 0; b < bays; ++b) {
+            float z0 = zStart - bay * float(b), z1 = z0 - bay;
+            for (int side = -1; side <= 1; side += 2) {
+                std::vector<Point> rib;
+                for (int i = 0; i <= 12; ++i) {
+                    float t = float(i) / 12;
+                    float x = side * halfWidth * (1 - 2 * t);
+                    float z = z0 + (z1 - z0) * t;
+                    float y = spring + (apex - spring) * std::sin(pi * t);
+                    rib.push_back({x, y, z});
+                }
+                addPolyline(ribs, rib, false);
+            }
+        }
+    }
+    {
+        // clustered columns at every bay on both sides
+        ContentMesh& columns = addMesh(s, "columns", "WHITE WIRE");
+        for (int b = 0; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
+            for (int side = -1; side <= 1; side += 2) {
+                float x = side * halfWidth;
+                for (int k = 0; k < 3; ++k) {
+                    float dx = (float(k) - 1) * 7;
+                    addLine(columns, {x + dx, floorY, z}, {x + dx, spring, z});
+                }
+                addPolyline(columns, circle({x, floorY + 12, z}, 16, 8), true);
+                addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
+            }
+        }
+    }
+    {
+        // the aisles behind the columns: lower arcades, darker
+        ContentMesh& aisles = addMesh(s, "aisles", "WHITE WIRE");
+        for (int side = -1; side <= 1; side += 2) {
+            for (int b = 0; b < bays; ++b) {
+                float z0 = zStart - bay * float(b), z1 = z0 - bay;
+                std::vector<Point> arc;
+                for (int i = 0; i <= 10; ++i) {
+                    float t = float(i) / 10;
+                    arc.push_back({side * (halfWidth + 70), floorY + 140 + 40 * std::sin(pi * t), z0 + (z1 - z0) * t});
+                }
+                addPolyline(aisles, arc, false);
+                addLine(aisles, {side * (halfWidth + 70), floorY, z0}, {side * (halfWidth + 70), floorY + 140, z0});
+            }
+        }
+    }
+    addLight(s, "eye", 0, 60, 0, 255, 255, 255);
+    addLight(s, "side", 0, 200, 100, 255, 200, 150);
+    addCamera(s, "camera", {0, 40, 0}, {0, 90, -600});
+    return s;
+}
+
+}  // namespace content

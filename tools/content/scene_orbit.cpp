@@ -1,0 +1,62 @@
+// ---- 3d.3ds: part 6 ----------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// The eye circles the y axis at radius 600 in warm fog (about 30 per cent of a colour survives 600
+// units). The particle stream runs along z in the space of the last mesh drawn, 1.1 times, offset
+// by that mesh's centre plus (-20, 60): the last mesh is the rail under the stream, centred at
+// (20, -115, 0), so the stream runs along z at height -60 through a row of gates of radius 170,
+// well below the eye (height 200) where the orbit crosses it.
+ContentScene orbitScene() {
+    ContentScene s;
+    s.entry = "3d.3ds";
+    s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
+                   matte("MONOLITH", 14, 10, 10)};
+    {
+        // A circle of low black stones at radius 500, 100 inside the orbit: the eye passes over
+        // them at 200 to 230 units, near enough that the fog leaves them dark, and their tops lie
+        // far under its line of sight to the gates, so they frame the bottom of the frame as a
+        // dark foreground and never stand between the eye and the gates.
+        ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
+        for (int k = 0; k < 24; ++k) {
+            float a = 2 * pi * float(k) / 24 + 0.3f;
+            size_t first = stones.positions.size();
+            addBevelledBox(stones, {-52, -420, -16}, {52, -10 + 30 * float(k % 3), 16}, 8);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {500 * std::cos(a), 0, 500 * std::sin(a)});
+        }
+    }
+    {
+        ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
+        for (int k = 0; k < 7; ++k) {
+            float z = -450 + 150.0f * float(k);
+            addTorus(gates, {0, 0, z}, 170, 16, 20, 4, 2, false);
+        }
+    }
+    {
+        ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
+        addPolyhedron(core, {0, 0, 0}, 70, 2);
+        addPolyhedron(core, {0, 0, -300}, 40, 1);
+        addPolyhedron(core, {0, 0, 300}, 40, 1);
+    }
+    {
+        // the rail: its centre decides where the particle stream runs
+        ContentMesh& rail = addMesh(s, "rail", "ORANGE FLAT");
+        addBox(rail, {-10, -190, -700}, {50, -178, 700});
+        for (int k = 0; k < 8; ++k) {
+            float z = -630 + 180.0f * float(k);
+            addBox(rail, {-10, -230, z - 8}, {50, -190, z + 8});
+        }
+        // the mean of the vertices must be (20, -115, 0): shift the whole rail
+        Point c = meshCentre(rail);
+        translateVertices(rail, 0, Point{20, -115, 0} - c);
+    }
+    addLight(s, "eye", 0, 200, 600, 255, 255, 255);
+    addCamera(s, "camera", {0, 200, 600}, {0, -40, 0});
+    return s;
+}
+
+}  // namespace content

@@ -1,0 +1,84 @@
+// ---- test.3ds: part 1 -------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a ring of low
+// stones, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
+// twenty beats. The eye stands at (0, h, 250), h swinging by 80, and looks at (0, 40, 0); the field
+// of view is 110 degrees, so at a distance d ahead the frame is 2.86 d wide and tall.
+//
+// White fog pales everything: only what lies within about 85 units of the eye stays under a
+// luminance of 40, and anything beyond 250 is a pale grey. So the picture is built in depth: the
+// title lies over the bare rust sky in the middle of the frame, the crystal stands below it, and
+// the beats raise an avenue of lime glass obelisks from the edges of the frame inwards and away,
+// greying into the fog. The darks are a ring of black boulders about the turning axis just inside
+// the eye's radius: low, their tops 20 to 60 below the eye's lowest point, so they roll past along
+// the bottom edge of the frame when the eye is low and never rise into the crystal or the title.
+// The title is tinted by the last mesh drawn, which is always lime glass.
+ContentScene testScene() {
+    ContentScene s;
+    s.entry = "test.3ds";
+    s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
+                   material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12)};
+    const float ground = -330;
+    {
+        ContentMesh& stones = addMesh(s, "stones", "BASALT");
+        for (int k = 0; k < 10; ++k) {
+            float a = 2 * pi * (float(k) + 0.5f) / 10;
+            size_t first = stones.positions.size();
+            float top = -100 - 20 * float(k % 3);
+            addBevelledBox(stones, {-34, ground, -12}, {34, top, 12}, 9);
+            addPolyhedron(stones, {0, top, 0}, 22, 1);
+            rotateVerticesY(stones, first, -a + pi / 2);
+            translateVertices(stones, first, {222 * std::cos(a), 0, 222 * std::sin(a)});
+        }
+    }
+    {
+        // a tall faceted crystal below the title: a lathe of few sides, its tip just under the words
+        ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
+        Profile p{{0, 95, 130, 70, 0}, {ground, -280, -200, -130, -70}};
+        addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
+    }
+    {
+        ContentMesh& orbit = addMesh(s, "orbit", "GREEN FLAT");
+        for (int k = 0; k < 2; ++k) {
+            // thin glass rings about the crystal's waist, tilted, each turned a little further
+            size_t first = orbit.positions.size();
+            addTorus(orbit, {0, 0, 0}, 185 + 22.0f * float(k), 2.5f, 40, 3, 1, false);
+            rotateVerticesX(orbit, first, 0.3f + 0.25f * float(k));
+            translateVertices(orbit, first, {0, -170, 0});
+        }
+    }
+    {
+        ContentMesh& unused = addMesh(s, "unused", "WHITE WIRE");
+        addLine(unused, {0, 0, 0}, {0, 1, 0});
+    }
+    // The obelisks, near to far, left and right in turn. At distance d ahead of the eye an obelisk
+    // stands at a share of the half frame that shrinks from 0.9 to 0.48, so the avenue narrows
+    // towards the crystal yet never stands in front of it or under the title; the first pair is
+    // bright against the rust, the last a ghost in the fog.
+    for (int i = 0; i < 20; ++i) {
+        float side = i % 2 ? 1.0f : -1.0f;
+        float t = float(i) / 19;
+        float d = 120 + 560 * std::pow(t, 1.3f);
+        float share = 0.9f - 0.42f * t;
+        float x = side * share * 1.43f * d;
+        float z = 250 - d;
+        float width = 9 + 16 * t;
+        float height = 430 + 120 * float((i * 7) % 3) + 300 * t;
+        char name[16];
+        std::snprintf(name, sizeof name, "obelisk%02d", i);
+        ContentMesh& m = addMesh(s, name, "GREEN FLAT");
+        addBevelledBox(m, {x - width, ground, z - width}, {x + width, ground + height, z + width}, width * 0.3f);
+        addPolyhedron(m, {x, ground + height + width * 1.2f, z}, width * 1.2f, 1);
+    }
+    addLight(s, "key", 0, 160, 260, 255, 250, 235);
+    addLight(s, "rim", -320, 40, 120, 255, 170, 110);
+    addCamera(s, "camera", {0, 0, 250}, {0, 40, 0});
+    return s;
+}
+
+}  // namespace content

@@ -1,0 +1,92 @@
+// ---- 9d.3ds: part 13 ---------------------------------------------------------------------------
+#include <cmath>
+
+#include "tools/content/scene_kit.h"
+
+namespace content {
+
+// The last orbit: the eye on the ellipse of part 10 while it rises and sinks by 300, in dense fog,
+// looking at the origin. A tall tower on the y axis reaches from below the lowest to above the
+// highest eye, so something lies within the fog's reach at every height. The tower is dark (a
+// matte core and steps), because the word lies over the screen's centre, where the tower always
+// stands. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
+// drawn last, tint the picture white.
+//
+// The ending: the eye's last descent (at 222.55 s it sinks past the rays and reaches 300 below by
+// 226.2 s) carries it under a canopy of bright rays at height -90, lit only on its underside, so it
+// shows only from below: it opens at once, on the music's last hit, and closes into a crown
+// overhead as the eye sinks on. The rays fill only the
+// sector over the eye's last positions (the +x side): the same depth at 205 s, on the -x side,
+// passes under open fog, and from that side the sector lies beyond the fog's reach. The canopy
+// leaves a hole of radius 95 about the tower, so the word's band (the sight lines towards the
+// axis) looks through it at the dark core and the fog, not at the rays.
+ContentScene towerScene() {
+    ContentScene s;
+    s.entry = "9d.3ds";
+    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), matte("SUN", 255, 232, 176),
+                   material("RINGS", 255, 240, 220, 1, true)};
+    {
+        ContentMesh& core = addMesh(s, "core", "CORE");
+        Profile p;
+        for (int j = 0; j <= 24; ++j) {
+            float y = -420 + 35.0f * float(j);
+            p.radius.push_back(j == 0 || j == 24 ? 0.0f : 52 + 10 * std::sin(float(j) * 1.1f));
+            p.height.push_back(y);
+        }
+        addLathe(core, {0, 0, 0}, p, 14, Facing::outside, true);
+    }
+    {
+        ContentMesh& steps = addMesh(s, "steps", "STEPS");
+        for (int k = 0; k < 48; ++k) {
+            float a = 0.52f * float(k);
+            float y = -400 + 17.0f * float(k);
+            size_t first = steps.positions.size();
+            addBox(steps, {60, y, -16}, {124, y + 10, 16});
+            rotateVerticesY(steps, first, a);
+        }
+    }
+    {
+        // a lantern on the outer end of every step: a helix of small lights winding up the tower,
+        // pale through the fog, in the colour the sunburst will have
+        ContentMesh& lanterns = addMesh(s, "lanterns", "SUN");
+        for (int k = 0; k < 48; ++k) {
+            float a = 0.52f * float(k);
+            float y = -400 + 17.0f * float(k);
+            size_t first = lanterns.positions.size();
+            addPolyhedron(lanterns, {100, y + 15, 0}, 4, 1);
+            rotateVerticesY(lanterns, first, a);
+        }
+    }
+    {
+        // rays from radius 130 to 270 over world angles -65 to +25 degrees (the final eye sits at
+        // -14 to -48, radius 141 to 165), each a tapering quad with a fog-coloured gap beside it
+        ContentMesh& sun = addMesh(s, "sun", "SUN");
+        const float y = -90, inner = 130, outer = 270;
+        for (int i = 0; i < 11; ++i) {
+            float a = (-65.0f + 90.0f * (float(i) + 0.5f) / 11.0f) * pi / 180;
+            float w0 = 0.03f, w1 = 0.06f;  // half-widths in radians at the inner and outer ends
+            Point p0{inner * std::cos(a - w0), y, inner * std::sin(a - w0)};
+            Point p1{outer * std::cos(a - w1), y, outer * std::sin(a - w1)};
+            Point p2{outer * std::cos(a + w1), y, outer * std::sin(a + w1)};
+            Point p3{inner * std::cos(a + w0), y, inner * std::sin(a + w0)};
+            addFacingQuad(sun, p0, p1, p2, p3, {0, -1, 0});
+        }
+    }
+    {
+        ContentMesh& rings = addMesh(s, "rings", "RINGS");
+        for (int k = 0; k < 17; ++k) {
+            float y = -400 + 50.0f * float(k);
+            addPolyline(rings, circle({0, y, 0}, 128, 40), true);
+            for (int i = 0; i < 8; ++i) {
+                float a = 2 * pi * float(i) / 8 + 0.2f * float(k);
+                addLine(rings, {128 * std::cos(a), y, 128 * std::sin(a)}, {128 * std::cos(a), y + 50, 128 * std::sin(a)});
+            }
+        }
+    }
+    addLight(s, "head", 0, 80, 100, 255, 250, 240);
+    addLight(s, "warm", 120, -40, -60, 255, 140, 70);
+    addCamera(s, "camera", {0, 230, 200}, {0, 0, 0});
+    return s;
+}
+
+}  // namespace content
