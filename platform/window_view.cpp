@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "platform/editing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,6 +18,8 @@ PictureArea area;
 GLuint framebuffer = 0;
 int renderWidth = 0;
 int renderHeight = 0;
+// Drawn into the window's back buffer after the picture is in place, before the swap.
+void (*pictureOverlay)(const PictureArea& area, bool pictureKeptOffscreen) = nullptr;
 
 void setDrawingView() {
     if (framebuffer) {
@@ -100,6 +103,13 @@ void onWindowReshape(int width, int height) {
 
 PictureArea currentPictureArea() { return area; }
 
+void setPictureOverlay(void (*overlay)(const PictureArea& area, bool pictureKeptOffscreen)) { pictureOverlay = overlay; }
+
+void drawingSize(int& width, int& height) {
+    width = framebuffer ? renderWidth : area.width;
+    height = framebuffer ? renderHeight : area.height;
+}
+
 void presentWindowFrame() {
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
@@ -111,6 +121,7 @@ void presentWindowFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
         glBlitFramebuffer(0, 0, renderWidth, renderHeight, area.x, area.y, area.x + area.width,
                           area.y + area.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (pictureOverlay) pictureOverlay(area, true);
         swapWindowBuffers();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     } else {
@@ -122,6 +133,7 @@ void presentWindowFrame() {
         clearBlack(area.x, 0, area.width, area.y);
         clearBlack(area.x, top, area.width, windowHeight - top);
         glScissor(area.x, area.y, area.width, area.height);
+        if (pictureOverlay) pictureOverlay(area, false);
         swapWindowBuffers();
     }
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);

@@ -25,3 +25,7 @@ void onWindowReshape(int width, int height);
 // The frame presenter in play: the bars, the scale-up, the buffer swap.
 void presentWindowFrame();
 PictureArea currentPictureArea();
+// Runs in every presented frame once the picture is in the window's back buffer (with a render
+// size, after the scale-up: the offscreen drawing still holds the picture), just before the swap,
+// with GL drawing into the window. The readout of --edit; nothing in play.
+void setPictureOverlay(void (*overlay)(const PictureArea& area, bool pictureKeptOffscreen));

@@ -12,7 +12,7 @@ namespace {
 
 const char usage[] =
     "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
-    "               [--no-dialog] [--check] [--help]\n"
+    "               [--edit [--loop A:B]] [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
     "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
     "       quarzel --stills DIR [--fps RATE] [--size WxH]\n"
@@ -32,6 +32,10 @@ const char usage[] =
     "               shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
     "               positive shows it later, negative earlier, beyond the output latency the\n"
     "               sound device reports\n"
+    "  --edit       for content makers: Space pauses, Left/Right seek 5 s, Page Up/Down go to the\n"
+    "               previous/next part, Home to the start, . steps a frame while paused, h hides\n"
+    "               the readout; 3d and the music are reloaded when they change on disk\n"
+    "  --loop A:B   with --edit: play from A to B and over again (times as --from takes them)\n"
     "  --no-dialog  play in a window and report errors on standard error only, with no message box\n"
     "  --check      read every scene and picture the demo loads from \"3d\", in the order its load\n"
     "               steps read them, without a window or music; report the first problem as the\n"
@@ -104,6 +108,29 @@ CommandLine readCommandLine(int argc, char** argv) {
             int64_t ms = 0;
             if (readInteger(scan, "--av-offset", value, -1000, 1000, ms)) options.play.avOffsetMs = int32_t(ms);
             playOnly = true;
+        } else if (takeFlag(scan, "--edit")) {
+            // --edit and --loop A:B, A and B as --from takes them. A time may hold a colon of its own,
+            // so the span's colon is the one where both halves read as times; where two would, it is
+            // refused rather than guessed.
+            options.play.edit = true;
+            playOnly = true;
+        } else if (takeValue(scan, "--loop", value)) {
+            int splits = 0;
+            int64_t from = 0, to = 0;
+            for (const char* colon = std::strchr(value, ':'); colon && scan.error.empty(); colon = std::strchr(colon + 1, ':')) {
+                ArgumentScan trial;
+                int64_t a = 0, b = 0;
+                std::string first(value, size_t(colon - value));
+                if (readTime(trial, "--loop", first.c_str(), longestTimeSeconds, a) &&
+                    readTime(trial, "--loop", colon + 1, longestTimeSeconds, b))
+                    ++splits, from = a, to = b;
+            }
+            if (scan.error.empty() && (splits != 1 || from >= to || from >= demoEndMs))
+                scan.error = std::string("--loop ") + value + ": not one span A:B of two times (95.5 or 1:35.5), " +
+                             "A before B and before the demo's end at 226.9 s";
+            options.play.loopFromMs = from;
+            options.play.loopToMs = to;
+            playOnly = true;
         } else if (takeFlag(scan, "--no-dialog")) {
             options.noDialog = true;
         } else if (takeValue(scan, "--capture", value) || takeValue(scan, "--stills", value)) {
@@ -161,8 +188,10 @@ CommandLine readCommandLine(int argc, char** argv) {
     if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
         refuse("--from goes with playing or with --capture");
     if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
-        refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
+        refuse("--fullscreen, --render-size, --av-offset, --edit and --loop go with playing, not with --capture, --stills or --check");
+    if (options.play.loopFromMs >= 0 && !options.play.edit) refuse("--loop goes with --edit");
     if (options.mode == RunMode::play) {
+        if (options.play.loopFromMs >= 0 && !fromGiven) options.capture.fromMs = options.play.loopFromMs;
         if (fromGiven && options.capture.fromMs >= demoEndMs)
             refuse(std::string("--from ") + fromText + ": past the demo's end at 226.9 s");
         options.play.fromMs = options.capture.fromMs;

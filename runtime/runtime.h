@@ -41,6 +41,9 @@ struct PlayOptions {
     int renderWidth = 0;         // --render-size: draw at this size and scale it up to the picture;
     int renderHeight = 0;        // 0 draws at the picture's own size
     int32_t avOffsetMs = 0;      // --av-offset: added to the output latency the device reports
+    bool edit = false;           // --edit: the keys, readout and live reload of runtime/edit.h
+    int64_t loopFromMs = -1;     // --loop A:B with --edit: play A to B over and over; -1 for none
+    int64_t loopToMs = -1;
 };
 
 struct CommandLine {

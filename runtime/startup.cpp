@@ -5,6 +5,7 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/window_view.h"
+#include "runtime/edit.h"
 #include "runtime/runtime.h"
 
 int32_t fullScreen = 1;
@@ -34,16 +35,20 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
     else if (fullScreen)
         setDisplayMode(32);
 
+    if (options.play.edit) prepareEditing();
     initMusic("tidemoss.mp3");  // before any window exists
     audioSetExtraDelay(options.play.avOffsetMs);
 
     openWindow(&argc, argv, "quarzel [29]", 640, 480, fullScreen != 0);
     initGlState();
     initWindowView(options.play.renderWidth, options.play.renderHeight);
-    setWindowHandlers(timelineStep, onKey, onMouse);
-
-    startMusicFrom(options.play.fromMs);
-    runWindowLoop();
+    if (options.play.edit) {
+        runEditing(options);
+    } else {
+        setWindowHandlers(timelineStep, onKey, onMouse);
+        startMusicFrom(options.play.fromMs);
+        runWindowLoop();
+    }
     stepIndex = demoExitStep;
     timelineStep();
     endProcess(0);  // not reached: the exit step ends the process
