@@ -30,6 +30,15 @@ int32_t heardElapsedMs(int64_t heard) {
     return int32_t((heard - start) * 1000 / demoSampleRate);
 }
 
+bool musicHeld = false;
+int32_t heldElapsedMs = 0;
+
+int32_t playedElapsedMs() {
+    // Unsigned difference first: right across the 49-day wrap of the millisecond timer.
+    int64_t heard = audioHeardFrame();
+    return heard >= 0 ? heardElapsedMs(heard) : int32_t(timeGetTime() - musicStartMs.load());
+}
+
 }  // namespace
 
 void initMusic(const char* fileName) {
@@ -87,10 +96,25 @@ void onMusicEnd(uint32_t, uint32_t, uint32_t) {
     musicStartMs.store(timeGetTime() + uint32_t(audioPendingMs()));
 }
 
+void holdMusic(bool held) {
+    if (held == musicHeld) return;
+    if (held) {
+        heldElapsedMs = playedElapsedMs();
+        audioPause();
+        musicHeld = true;
+        return;
+    }
+    // The decoder stands where mixing stopped; the clock takes up from the time it held.
+    musicHeld = false;
+    resumeMusic(heldElapsedMs);
+}
+
 void sampleSync() {
-    // Unsigned difference first: right across the 49-day wrap of the millisecond timer.
-    int64_t heard = audioHeardFrame();
-    int32_t elapsedMs = heard >= 0 ? heardElapsedMs(heard) : int32_t(timeGetTime() - musicStartMs.load());
+    if (musicHeld) {
+        demoTime = float(heldElapsedMs * 0.01);
+        return;
+    }
+    int32_t elapsedMs = playedElapsedMs();
     uint32_t level = audioLevel(currentChannel());
     demoTime = float(elapsedMs * 0.01);
     levelRight = int32_t(level >> 16);
@@ -99,6 +123,7 @@ void sampleSync() {
 
 void freeMusic() {
     audioFree();
+    musicHeld = false;
     musicStream = 0;
     musicModule = 0;
 }

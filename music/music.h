@@ -26,6 +26,9 @@ void cueMusic();
 // After cueMusic and a run-up: the device plays on from where the decoder stands, and the demo
 // clock goes on from `elapsedMs`, the music time the run-up reached.
 void resumeMusic(int32_t elapsedMs);
+// Held: the output device pauses and the demo clock (with the levels) stays where it is. Released:
+// sound and clock go on from there, the clock without a jump. Holding twice is holding once.
+void holdMusic(bool held);
 void sampleSync();
 void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);
 void freeMusic();

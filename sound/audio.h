@@ -22,6 +22,9 @@ void audioPlay(AudioChannel channel);
 // Makes the channel the one that audioRender plays without starting the output device, for a
 // caller that drives playback itself first (the run-up before playing from a later time).
 void audioCue(AudioChannel channel);
+// Pauses the output device; audioPlay starts it again. What the device had been given still plays
+// out; nothing new is mixed meanwhile.
+void audioPause();
 
 // Output level of the most recent 20 ms handed to the output: per channel the peak absolute
 // sample scaled so that full scale is 128 (0..128), left in the low 16 bits, right in the high 16.

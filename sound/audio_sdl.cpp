@@ -106,6 +106,12 @@ void audioPlay(AudioChannel channel) {
 
 void audioCue(AudioChannel channel) { playChannel(channel); }
 
+void audioPause() {
+    if (!device) return;
+    devicePlaying.store(false);
+    SDL_PauseAudioDevice(device, 1);
+}
+
 int64_t audioHeardFrame() {
     if (!devicePlaying.load()) return -1;
     // The timer's ms against the base, unwrapped near the base (the timer wraps after 49 days).

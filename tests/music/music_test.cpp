@@ -80,6 +80,23 @@ TEST_F(MusicClock, RestartsWhenTheMusicWraps) {
     EXPECT_FLOAT_EQ(demoTime, 5.0f);
 }
 
+TEST_F(MusicClock, AHoldKeepsTheClockAndTheReleaseGoesOnWithoutAJump) {
+    fakeNow = 1000;
+    startMusic();
+    fakeNow = 3000;
+    holdMusic(true);
+    holdMusic(true);  // a second hold must not take the clock again
+    fakeNow = 9000;
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 20.0f);
+    holdMusic(false);
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 20.0f) << "the held time is where the clock goes on from";
+    fakeNow = 9500;
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 25.0f);
+}
+
 // ---- Sound errors ---------------------------------------------------------------------------------
 
 TEST(MusicErrors, AFileNeitherDecoderTakesEndsWithCode3) {
