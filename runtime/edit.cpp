@@ -49,8 +49,11 @@ CommandLine settings;
 FramePresenter windowPresenter = nullptr;
 
 bool paused = false;
-// While paused, the millisecond clock is ours: it stands at the frame on screen, and the music
-// has been decoded up to decodedMs (a seek's run-up may stand a frame further on).
+// Paused by Space while playing, the music holds (holdMusic): the pause is at once and resuming
+// goes on without a run-up. Paused by a seek, a reload or a step, the millisecond clock is ours
+// instead: it stands at the frame on screen, and the music has been decoded up to decodedMs (a
+// seek's run-up may stand a frame further on), so that '.' can move it on frame by frame.
+bool musicHeld = false;
 double heldExactMs = 0;
 uint32_t heldMs = 0;
 uint32_t decodedMs = 0;
@@ -224,6 +227,7 @@ void seekTo(int64_t ms, bool pause) {
     int32_t started = frameClockMs();
     ms = ms < 0 ? 0 : ms > latestSeekMs ? latestSeekMs : ms;
     setMillisecondClock(nullptr);
+    musicHeld = false;
     // The output device is opened anew, paused, and the decoder with it at the track's start.
     freeMusic();
     initMusic(musicName);
@@ -256,7 +260,27 @@ void seekTo(int64_t ms, bool pause) {
                  (frameClockMs() - started) / 1000.0);
 }
 
+// At once: the music and the clock hold where they are heard, and the frame at that time is drawn
+// (and kept, for showing again while paused).
+void holdHere() {
+    holdMusic(true);
+    musicHeld = true;
+    paused = true;
+    keepPictures(true);
+    timelineStep();
+    lastFrameMs = shownMs();
+    std::fprintf(stderr, "quarzel: at %.2f s, paused\n", double(demoTime) / 10.0);
+}
+
 void resume() {
+    if (musicHeld) {
+        musicHeld = false;
+        paused = false;
+        keepPictures(false);
+        holdMusic(false);
+        std::fprintf(stderr, "quarzel: playing on from %.2f s\n", double(demoTime) / 10.0);
+        return;
+    }
     int32_t elapsedMs = int32_t(decodedMs - musicStartMs.load());
     setMillisecondClock(nullptr);
     keepPictures(false);
@@ -268,8 +292,14 @@ void resume() {
 // One frame of 1/60 s on, with the music decoded along so that the levels and a wrap fall where
 // they would in play.
 void stepFrame() {
+    // A held music clock cannot be moved by a frame: the first step runs up to the next frame.
+    if (musicHeld) {
+        seekTo(std::llround(double(demoTime) * 100.0 + 1000.0 / 60.0), true);
+        std::fprintf(stderr, "quarzel: stepped to %.3f s\n", heldMs / 1000.0);
+        return;
+    }
     double nextExact = heldExactMs + 1000.0 / 60.0;
-    uint32_t next = uint32_t(nextExact);
+    uint32_t next = uint32_t(std::llround(nextExact));
     if (next >= uint32_t(latestSeekMs)) return;
     std::vector<int16_t> audio;
     for (uint32_t ms = decodedMs; ms < next; ++ms) {
@@ -297,7 +327,7 @@ void run(Command command) {
         if (paused)
             resume();
         else
-            seekTo(now, true);
+            holdHere();
         break;
     case Command::left: seekTo(now - seekStepMs, paused); break;
     case Command::right: seekTo(now + seekStepMs, paused); break;

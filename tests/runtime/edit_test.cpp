@@ -105,10 +105,15 @@ TEST(Edit, KeysPauseSeekAndStepTheDemo) {
     EXPECT_EQ(edit.time(), held);
     EXPECT_GE(held, 1000.0);
 
-    // '.' is one frame of 1/60 s; Left is five seconds back, paused still.
-    ASSERT_TRUE(edit.keyAndWait(XK_period, "stepped to")) << edit.err();
-    double stepped = edit.time();
-    EXPECT_NEAR(stepped - held, 10.0 / 60.0, 0.011);
+    // '.' is one frame of 1/60 s (to the whole millisecond of the clock), the first from the held
+    // music and the next on the paused clock; Left is five seconds back, paused still.
+    double stepped = held;
+    for (int step = 0; step < 2; ++step) {
+        ASSERT_TRUE(edit.keyAndWait(XK_period, "stepped to")) << edit.err();
+        double time = edit.time();
+        EXPECT_NEAR(time - stepped, 10.0 / 60.0, 0.07) << "step " << step;
+        stepped = time;
+    }
     ASSERT_TRUE(edit.keyAndWait(XK_Left, ", paused")) << edit.err();
     EXPECT_NEAR(edit.time(), stepped - 50.0, 2.0);
 
@@ -136,6 +141,22 @@ TEST(Edit, KeysPauseSeekAndStepTheDemo) {
     ProcessResult result = waitProcess(edit.demo, 60.0);
     EXPECT_TRUE(result.exited && result.exitCode == 0) << result.err;
     EXPECT_NE(result.out.find("fps: "), std::string::npos) << result.out;
+}
+
+TEST(Edit, LoopSeeksBackToItsStart) {
+    EditedDemo edit;
+    if (!edit.server.start()) GTEST_SKIP() << "no Xvfb to run a private X server";
+    for (const char* name : {"3d", "tidemoss.mp3"}) {
+        std::string error;
+        ASSERT_TRUE(linkBuiltFile(edit.dir, name, error)) << error;
+    }
+    ASSERT_TRUE(edit.start({"--loop", "30:30.5"})) << edit.err();
+    ASSERT_TRUE(edit.waitForLine("at 30.00 s, playing", 3)) << edit.err();
+    EXPECT_EQ(countOf(edit.err(), "quarzel: at "), countOf(edit.err(), "at 30.00 s, playing")) << edit.err();
+    double time = edit.time();
+    // Heard time: the clock starts an output latency behind the run-up's 30 s, as after --from.
+    EXPECT_GE(time, 299.0);
+    EXPECT_LT(time, 305.0 + 2.0);
 }
 
 // The stand-in library with part 2's overlay ("xxx.pcx") in one colour of the palette.
