@@ -369,6 +369,9 @@ bool settled(WatchedFile& file, int32_t now) {
     return now - file.seenSinceMs >= settleMs;
 }
 
+// Whether the demo's state was spent trying a new copy, and must be run up again.
+bool demoDisturbed = false;
+
 // A new copy of the file, tried with `tryCopy`; it replaces the one in use only when it loads.
 template <typename Try>
 bool takeChange(WatchedFile& file, Try tryCopy) {
@@ -384,6 +387,7 @@ bool takeChange(WatchedFile& file, Try tryCopy) {
     }
     setDataFileOverride(file.name, copy);
     std::string error;
+    demoDisturbed = true;
     if (!survive(tryCopy, error)) {
         setDataFileOverride(file.name, file.copy);
         releaseFileCopy(copy);
@@ -407,7 +411,7 @@ void pollFiles() {
 
     int64_t at = shownMs();
     bool wasPaused = paused;
-    setMillisecondClock(nullptr);
+    demoDisturbed = false;
     std::vector<std::string> taken;
     if (libraryChanged && takeChange(library, [] {
             resetDemo();
@@ -420,8 +424,9 @@ void pollFiles() {
         }))
         taken.push_back(musicName);
     for (const std::string& name : taken) std::fprintf(stderr, "quarzel: reloaded %s\n", name.c_str());
-    // Whatever was taken, the demo starts over from the copies in use, up to where it was.
-    seekTo(at, wasPaused);
+    // Whatever was taken, the demo starts over from the copies in use, up to where it was. A file
+    // that could not even be copied (gone for a moment while an editor saves) touched nothing.
+    if (demoDisturbed) seekTo(at, wasPaused);
 }
 
 // ---- The window's callbacks ---------------------------------------------------------------------
