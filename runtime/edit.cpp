@@ -4,6 +4,7 @@
 #include <time.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -247,11 +248,14 @@ void seekTo(int64_t ms, bool pause) {
     endVirtualClock();
     setFramePresenter(presentEditFrame);
 
+    // The frame at `ms` is drawn on a clock held there whether the demo plays on or not: in play the
+    // clock that follows hears the music an output latency behind the decoder, and a part that
+    // begins at `ms` would not yet have begun.
     paused = pause;
-    if (pause) {
-        holdClockAt(uint32_t(ms), decoded);
-        if (!drawn) timelineStep();
-    } else {
+    holdClockAt(uint32_t(ms), decoded);
+    if (!drawn) timelineStep();
+    if (!pause) {
+        setMillisecondClock(nullptr);
         resumeMusic(elapsedMs);
     }
     lastFrameMs = ms;
@@ -488,6 +492,11 @@ void onEditSpecialKey(WindowKey key) {
 }  // namespace
 
 void prepareEditing() {
+    // Every seek runs the demo up, and with llvmpipe's rasteriser threads each glFlush of a part's
+    // overlays waits for all of them: on a busy 15-core machine a run-up to part 7 took 5 s with one
+    // thread a core, 1.1 s with two, which still draw a 640 x 480 window at hundreds of frames a
+    // second. Whoever sets the variable keeps their own.
+    setenv("LP_NUM_THREADS", "2", 0);
     watch(library);
     watch(music);
 }
