@@ -60,7 +60,9 @@ uint32_t heldMs = 0;
 uint32_t decodedMs = 0;
 uint32_t heldClock() { return heldMs; }
 
-int64_t lastFrameMs = 0;  // the demo time of the last frame drawn, for the loop
+int64_t lastFrameMs = 0;
+int pausedWidth = 0;  // the drawing size of the last frame drawn, which a paused window shows
+int pausedHeight = 0;  // the demo time of the last frame drawn, for the loop
 int32_t lastPollMs = 0;
 int32_t lastReshowMs = 0;
 
@@ -195,6 +197,7 @@ void countFrame() {
 }
 
 void presentEditFrame() {
+    drawingSize(pausedWidth, pausedHeight);
     countFrame();
     updateReadout();
     windowPresenter();
@@ -448,8 +451,13 @@ void editFrame() {
     pollFiles();
     if (paused) {
         // Nothing to draw: the picture on screen stands, and is shown again now and then for a
-        // window that was covered, a readout that changed or a key that wants an answer.
-        if (frameClockMs() - lastReshowMs >= 250) {
+        // window that was covered, a readout that changed or a key that wants an answer. A window
+        // given another size needs the frame drawn again at it.
+        int width = 0, height = 0;
+        drawingSize(width, height);
+        if (width != pausedWidth || height != pausedHeight) {
+            seekTo(shownMs(), true);
+        } else if (frameClockMs() - lastReshowMs >= 250) {
             updateReadout();
             representPicture();
             lastReshowMs = frameClockMs();
