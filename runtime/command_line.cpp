@@ -113,7 +113,6 @@ CommandLine readCommandLine(int argc, char** argv) {
             // so the span's colon is the one where both halves read as times; where two would, it is
             // refused rather than guessed.
             options.play.edit = true;
-            playOnly = true;
         } else if (takeValue(scan, "--loop", value)) {
             int splits = 0;
             int64_t from = 0, to = 0;
@@ -130,7 +129,6 @@ CommandLine readCommandLine(int argc, char** argv) {
                              "A before B and before the demo's end at 226.9 s";
             options.play.loopFromMs = from;
             options.play.loopToMs = to;
-            playOnly = true;
         } else if (takeFlag(scan, "--no-dialog")) {
             options.noDialog = true;
         } else if (takeValue(scan, "--capture", value) || takeValue(scan, "--stills", value)) {
@@ -188,7 +186,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     if (fromGiven && options.mode != RunMode::capture && options.mode != RunMode::play)
         refuse("--from goes with playing or with --capture");
     if ((playOnly || fullScreenAsked) && options.mode != RunMode::play)
-        refuse("--fullscreen, --render-size, --av-offset, --edit and --loop go with playing, not with --capture, --stills or --check");
+        refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
+    if ((options.play.edit || options.play.loopFromMs >= 0) && options.mode != RunMode::play)
+        refuse("--edit and --loop go with playing, not with --capture, --stills or --check");
     if (options.play.loopFromMs >= 0 && !options.play.edit) refuse("--loop goes with --edit");
     if (options.mode == RunMode::play) {
         if (options.play.loopFromMs >= 0 && !fromGiven) options.capture.fromMs = options.play.loopFromMs;

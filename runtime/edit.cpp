@@ -55,14 +55,14 @@ bool paused = false;
 // instead: it stands at the frame on screen, and the music has been decoded up to decodedMs (a
 // seek's run-up may stand a frame further on), so that '.' can move it on frame by frame.
 bool musicHeld = false;
-double heldExactMs = 0;
+double heldExactMs = 0;  // the paused clock to the fraction of a millisecond, for steps of 1/60 s
 uint32_t heldMs = 0;
 uint32_t decodedMs = 0;
 uint32_t heldClock() { return heldMs; }
 
-int64_t lastFrameMs = 0;
-int pausedWidth = 0;  // the drawing size of the last frame drawn, which a paused window shows
-int pausedHeight = 0;  // the demo time of the last frame drawn, for the loop
+int64_t lastFrameMs = 0;  // the demo time of the last frame drawn, for the loop
+int pausedWidth = 0;      // the drawing size of the last frame drawn, which a paused window shows
+int pausedHeight = 0;
 int32_t lastPollMs = 0;
 int32_t lastReshowMs = 0;
 
@@ -178,9 +178,12 @@ void updateReadout() {
     std::snprintf(status, sizeof status, "part %d  %.2f s  %s  %dx%d", shownPart(), double(demoTime) / 10.0, rate,
                   width, height);
     std::string text = status;
-    if (settings.play.loopFromMs >= 0)
-        text += "  loop " + std::to_string(settings.play.loopFromMs / 1000.0).substr(0, 6) + ":" +
-                std::to_string(settings.play.loopToMs / 1000.0).substr(0, 6);
+    if (settings.play.loopFromMs >= 0) {
+        char loop[64];
+        std::snprintf(loop, sizeof loop, "  loop %.2f:%.2f s", settings.play.loopFromMs / 1000.0,
+                      settings.play.loopToMs / 1000.0);
+        text += loop;
+    }
     for (const WatchedFile* file : {&library, &music})
         if (!file->error.empty()) text += std::string("\n") + file->name + " does not load: " + file->error;
     setReadoutText(text);
@@ -262,6 +265,9 @@ void seekTo(int64_t ms, bool pause) {
         resumeMusic(elapsedMs);
     }
     lastFrameMs = ms;
+    // The run-up is no part of the frame rate shown.
+    rateSinceMs = frameClockMs();
+    rateFrames = 0;
     std::fprintf(stderr, "quarzel: at %.2f s, %s (run up through %lld frames; first frame after %.2f s)\n",
                  double(ms) / 1000.0, pause ? "paused" : "playing", static_cast<long long>(frames),
                  (frameClockMs() - started) / 1000.0);
