@@ -48,10 +48,13 @@ struct EditedDemo {
     ChildProcess demo;
     Window window = 0;
 
-    bool start(const std::vector<std::string>& arguments) {
+    // With `leakCheck` a sanitizer build reports what the demo leaks, and its exit code says so.
+    bool start(const std::vector<std::string>& arguments, bool leakCheck = false) {
         std::vector<std::string> argv = {builtProgram("quarzel"), "-w", "--no-dialog", "--edit"};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        startProcess(demo, argv, dir.path, {{"DISPLAY", server.name}, {"SDL_AUDIODRIVER", "dummy"}, noLeakCheck});
+        std::vector<EnvChange> env = {{"DISPLAY", server.name}, {"SDL_AUDIODRIVER", "dummy"}};
+        if (!leakCheck) env.push_back(noLeakCheck);
+        startProcess(demo, argv, dir.path, env);
         window = waitForWindow(server.connection, "quarzel [29]", 60.0);
         return window != 0;
     }
@@ -206,7 +209,8 @@ TEST(Edit, ReloadsWhatChangesOnDiskAndSurvivesWhatDoesNotLoad) {
     edit.dir.write("tidemoss.mp3", music);
     std::vector<uint8_t> first = libraryWithPart2Colour(90, 160, 150);
     edit.dir.write("3d", first);
-    ASSERT_TRUE(edit.start({"--from", "25"})) << edit.err();
+    // Each refused change unwinds a load step or the music's opening: nothing of it may leak.
+    ASSERT_TRUE(edit.start({"--from", "25"}, true)) << edit.err();
     ASSERT_TRUE(edit.waitForLine("at 25.00 s, playing")) << edit.err();
     ASSERT_TRUE(edit.keyAndWait(XK_space, ", paused")) << edit.err();
     double paused = edit.time();
