@@ -3,6 +3,7 @@
 // frame, and a library or track rewritten on disk is taken without a restart, a broken one
 // reported while the last good one plays on. Every wait is for a line the program prints.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -192,6 +193,17 @@ std::vector<uint32_t> pictureBelowReadout(Display* display, Window window) {
     return pixels;
 }
 
+// The descriptors a process holds open.
+size_t openDescriptors(pid_t pid) {
+    size_t count = 0;
+    if (DIR* folder = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent* entry = readdir(folder))
+            if (entry->d_name[0] != '.') ++count;
+        closedir(folder);
+    }
+    return count;
+}
+
 void replaceFile(const ScratchDir& dir, const std::string& name, const std::vector<uint8_t>& bytes, bool inPlace) {
     if (inPlace) {
         dir.write(name, bytes);
@@ -213,6 +225,7 @@ TEST(Edit, ReloadsWhatChangesOnDiskAndSurvivesWhatDoesNotLoad) {
     ASSERT_TRUE(edit.start({"--from", "25"}, true)) << edit.err();
     ASSERT_TRUE(edit.waitForLine("at 25.00 s, playing")) << edit.err();
     ASSERT_TRUE(edit.keyAndWait(XK_space, ", paused")) << edit.err();
+    size_t descriptors = openDescriptors(edit.demo.pid);
     double paused = edit.time();
     std::vector<uint32_t> before = pictureBelowReadout(edit.server.connection, edit.window);
 
@@ -246,6 +259,9 @@ TEST(Edit, ReloadsWhatChangesOnDiskAndSurvivesWhatDoesNotLoad) {
     ASSERT_TRUE(edit.waitForLine(", paused", seeks + 1)) << edit.err();
     EXPECT_EQ(edit.time(), heldAgain);
     EXPECT_TRUE(isRunning(edit.demo));
+    // A load step cut short leaves the library's file open, and each change makes a copy: neither
+    // may stay behind (the C library keeps every open stream reachable, out of a leak check's sight).
+    EXPECT_EQ(openDescriptors(edit.demo.pid), descriptors);
 
     sendKey(edit.server.connection, edit.window, XK_Escape);
     ProcessResult result = waitProcess(edit.demo, 60.0);
