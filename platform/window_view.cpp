@@ -100,6 +100,11 @@ void onWindowReshape(int width, int height) {
 
 PictureArea currentPictureArea() { return area; }
 
+void currentDrawingSize(int* width, int* height) {
+    *width = framebuffer ? renderWidth : area.width;
+    *height = framebuffer ? renderHeight : area.height;
+}
+
 void presentWindowFrame() {
     GLfloat clearColour[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);

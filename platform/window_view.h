@@ -25,3 +25,5 @@ void onWindowReshape(int width, int height);
 // The frame presenter in play: the bars, the scale-up, the buffer swap.
 void presentWindowFrame();
 PictureArea currentPictureArea();
+// The size the parts draw at now: the render size, else the picture area's.
+void currentDrawingSize(int* width, int* height);
