@@ -20,6 +20,10 @@ PictureArea pictureArea(int windowWidth, int windowHeight);
 // offscreen framebuffer of that size, scaled up at presentation; else straight into the window's
 // picture area. Says so on standard error and draws straight when the framebuffer cannot be made.
 void initWindowView(int renderWidth, int renderHeight);
+// --render-size auto, after initWindowView(0, 0): the parts draw at the largest 4:3 size that
+// holds the display's rate (refreshHz; 0 for 60), measured frame by frame as the demo plays, and
+// back at the picture's own size when there is room.
+void initAutoRenderSize(int refreshHz);
 // GLUT's reshape callback: the picture follows the window's new size.
 void onWindowReshape(int width, int height);
 // The frame presenter in play: the bars, the scale-up, the buffer swap.
