@@ -50,6 +50,3 @@ bool readoutShown();
 // demo draws no frames, yet its window must show the picture and a readout that changes).
 void keepPictures(bool keep);
 void representPicture();
-
-// The size the parts draw at: the render size, or the picture's own size.
-void drawingSize(int& width, int& height);

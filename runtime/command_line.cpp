@@ -11,7 +11,7 @@
 namespace {
 
 const char usage[] =
-    "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH] [--av-offset MS]\n"
+    "usage: quarzel [-w | --fullscreen] [--from SECONDS] [--render-size WxH|auto] [--av-offset MS]\n"
     "               [--edit [--loop A:B]] [--no-dialog] [--check] [--help]\n"
     "       quarzel --capture OUT [--fps RATE] [--size WxH] [--from SECONDS] [--to SECONDS] [--lossless]\n"
     "                     [--quality Q] [--chroma 420|444] [--jobs N]\n"
@@ -25,9 +25,11 @@ const char usage[] =
     "  --from SECONDS\n"
     "               start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
     "               unseen and unheard in a moment, then plays on with the music from that time\n"
-    "  --render-size WxH\n"
+    "  --render-size WxH|auto\n"
     "               draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
-    "               machines; by default it is drawn at the size it shows\n"
+    "               machines; auto draws at the largest 4:3 size that keeps the display's frame\n"
+    "               rate, measured as it plays (the default full screen on software GL); else it\n"
+    "               is drawn at the size it shows\n"
     "  --av-offset MS\n"
     "               shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
     "               positive shows it later, negative earlier, beyond the output latency the\n"
@@ -102,7 +104,10 @@ CommandLine readCommandLine(int argc, char** argv) {
         } else if (takeFlag(scan, "--fullscreen")) {
             fullScreenAsked = true;
         } else if (takeValue(scan, "--render-size", value)) {
-            readSize(scan, "--render-size", value, pictureSizes, options.play.renderWidth, options.play.renderHeight);
+            if (std::strcmp(value, "auto") == 0)
+                options.play.renderAuto = true;
+            else
+                readSize(scan, "--render-size", value, pictureSizes, options.play.renderWidth, options.play.renderHeight);
             playOnly = true;
         } else if (takeValue(scan, "--av-offset", value)) {
             int64_t ms = 0;

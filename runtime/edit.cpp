@@ -4,7 +4,6 @@
 #include <time.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
 #include <deque>
 #include <string>
@@ -15,6 +14,7 @@
 #include "music/music.h"
 #include "platform/editing.h"
 #include "platform/platform.h"
+#include "platform/window_view.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/run_up.h"
 #include "sound/audio.h"
@@ -168,7 +168,7 @@ int shownPart() {
 
 void updateReadout() {
     int width = 0, height = 0;
-    drawingSize(width, height);
+    currentDrawingSize(&width, &height);
     char status[160];
     char rate[32];
     if (paused)
@@ -200,7 +200,7 @@ void countFrame() {
 }
 
 void presentEditFrame() {
-    drawingSize(pausedWidth, pausedHeight);
+    currentDrawingSize(&pausedWidth, &pausedHeight);
     countFrame();
     updateReadout();
     windowPresenter();
@@ -460,7 +460,7 @@ void editFrame() {
         // window that was covered, a readout that changed or a key that wants an answer. A window
         // given another size needs the frame drawn again at it.
         int width = 0, height = 0;
-        drawingSize(width, height);
+        currentDrawingSize(&width, &height);
         if (width != pausedWidth || height != pausedHeight) {
             seekTo(shownMs(), true);
         } else if (frameClockMs() - lastReshowMs >= 250) {
@@ -506,11 +506,6 @@ void onEditSpecialKey(WindowKey key) {
 }  // namespace
 
 void prepareEditing() {
-    // Every seek runs the demo up, and with llvmpipe's rasteriser threads each glFlush of a part's
-    // overlays waits for all of them: on a busy 15-core machine a run-up to part 7 took 5 s with one
-    // thread a core, 1.1 s with two, which still draw a 640 x 480 window at hundreds of frames a
-    // second. Whoever sets the variable keeps their own.
-    setenv("LP_NUM_THREADS", "2", 0);
     watch(library);
     watch(music);
 }
