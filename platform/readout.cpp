@@ -146,6 +146,6 @@ void keepPictures(bool keep) { keeping = keep; }
 
 void representPicture() {
     reshowing = true;
-    presentWindowFrame();
+    presentWindowFrameAgain();
     reshowing = false;
 }

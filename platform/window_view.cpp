@@ -231,3 +231,13 @@ void presentWindowFrame() {
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     if (autoSize.on) adaptSize();
 }
+
+void presentWindowFrameAgain() {
+    bool adapting = autoSize.on;
+    autoSize.on = false;
+    presentWindowFrame();
+    autoSize.on = adapting;
+    restartWindowFrameTiming();
+}
+
+void restartWindowFrameTiming() { autoSize.lastPresentMs = 0; }

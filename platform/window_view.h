@@ -35,3 +35,8 @@ void currentDrawingSize(int* width, int* height);
 // size, after the scale-up: the offscreen drawing still holds the picture), just before the swap,
 // with GL drawing into the window. The readout of --edit; nothing in play.
 void setPictureOverlay(void (*overlay)(const PictureArea& area, bool pictureKeptOffscreen));
+// The last picture shown again (a paused --edit): its time tells nothing of how fast the parts draw,
+// so --render-size auto does not count it, nor the gap before the next frame.
+void presentWindowFrameAgain();
+// The next frame is the first of a new run of frames for --render-size auto (after a seek's run-up).
+void restartWindowFrameTiming();

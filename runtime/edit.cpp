@@ -265,7 +265,8 @@ void seekTo(int64_t ms, bool pause) {
         resumeMusic(elapsedMs);
     }
     lastFrameMs = ms;
-    // The run-up is no part of the frame rate shown.
+    // The run-up is no part of the frame rate shown, nor of what --render-size auto measures.
+    restartWindowFrameTiming();
     rateSinceMs = frameClockMs();
     rateFrames = 0;
     std::fprintf(stderr, "quarzel: at %.2f s, %s (run up through %lld frames; first frame after %.2f s)\n",
@@ -281,6 +282,7 @@ void holdHere() {
     paused = true;
     keepPictures(true);
     timelineStep();
+    restartWindowFrameTiming();
     lastFrameMs = shownMs();
     std::fprintf(stderr, "quarzel: at %.2f s, paused\n", double(demoTime) / 10.0);
 }
@@ -291,6 +293,7 @@ void resume() {
         paused = false;
         keepPictures(false);
         holdMusic(false);
+        restartWindowFrameTiming();
         std::fprintf(stderr, "quarzel: playing on from %.2f s\n", double(demoTime) / 10.0);
         return;
     }
@@ -299,6 +302,7 @@ void resume() {
     keepPictures(false);
     paused = false;
     resumeMusic(elapsedMs);
+    restartWindowFrameTiming();
     std::fprintf(stderr, "quarzel: playing on from %.2f s\n", heldMs / 1000.0);
 }
 
@@ -326,6 +330,7 @@ void stepFrame() {
     heldExactMs = nextExact;
     heldMs = next;
     timelineStep();
+    restartWindowFrameTiming();
     lastFrameMs = shownMs();
     std::fprintf(stderr, "quarzel: stepped to %.3f s\n", next / 1000.0);
 }
