@@ -43,11 +43,3 @@ void resetDemoClock();
 void onMusicEnd(uint32_t sync, uint32_t channel, uint32_t user);
 void freeMusic();
 [[noreturn]] void musicError(const char* text);
-
-// The demo's place in its timeline and its frame count, shared by the timeline and the parts that
-// advance it.
-extern int32_t stepIndex;       // 0..26: even = load the next part, odd = draw it, 26 = exit
-extern int32_t frameCount;      // frames drawn since startFrameRate
-extern int32_t frameRateStart;  // frameClockMs() when startFrameRate ran; 0 if it never did
-void startFrameRate();
-double frameRate();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <thread>
 
 #include "tests/support/music_files.h"
@@ -199,6 +200,8 @@ struct Ending {
     int signal;  // 0: through the window
     std::function<void(Display*, Window)> act;
 };
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class StoppedServer : public PlayClock, public ::testing::WithParamInterface<Ending> {};
 
