@@ -9,6 +9,7 @@
 
 #include "demo/demo.h"
 #include "library/texture.h"
+#include "parts/timeline_state.h"
 #include "scene/scene.h"
 
 // ---- Time (tenths of a second, the unit of demoTime) --------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "music/music.h"
 #include "parts/parts.h"
+#include "parts/timeline_state.h"
 
 namespace numbered {
 

@@ -11,4 +11,9 @@ void stopWatchingSoundServer();
 // The latest figures in microseconds (the mean of the last answers): what the server holds of this
 // stream, and the sink's own latency; 0 before the first answer or without a server.
 int64_t soundServerBufferUs();
+// Why the server stopped answering, in PulseAudio's words ("Connection terminated"); null while
+// it answers or when it was never reached.
+const char* soundServerProblem();
+// Whether the server has given a figure for this process's stream since the watch began.
+bool soundServerAnswered();
 int64_t soundServerSinkUs();

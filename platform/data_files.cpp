@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
+#include "platform/editing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,13 +35,30 @@ std::string installedFolder() {
     return bin.substr(0, slash) + "/share/quarzel";
 }
 
+// --edit reads private copies in place of the files it watches.
+std::map<std::string, std::string>& overrides() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
 }  // namespace
+
+void setDataFileOverride(const char* name, const std::string& path) {
+    if (path.empty())
+        overrides().erase(name);
+    else
+        overrides()[name] = path;
+}
 
 // Whatever is in the current folder under the name is the user's, and wins: a folder, a FIFO or a
 // dangling symlink there is then refused by name when it is opened, rather than passed over in
 // silence for the installed file, which would play (or pass --check) with data the user did not
 // mean. Only where nothing is there does the installed data folder answer.
 std::string dataFilePath(const char* name) {
+    if (!overrides().empty()) {
+        auto found = overrides().find(name);
+        if (found != overrides().end()) return found->second;
+    }
     if (std::strchr(name, '/') || present(name)) return name;
     static const std::string folder = installedFolder();
     if (folder.empty()) return name;

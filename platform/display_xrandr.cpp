@@ -71,3 +71,28 @@ void restoreDisplayMode() {
     XCloseDisplay(display);
     display = nullptr;
 }
+
+int displayRefreshHz() {
+    Display* connection = XOpenDisplay(nullptr);
+    if (!connection) return 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int rate = 0;
+    if (XRRQueryExtension(connection, &eventBase, &errorBase)) {
+        if (XRRScreenConfiguration* config = XRRGetScreenInfo(connection, DefaultRootWindow(connection))) {
+            rate = XRRConfigCurrentRate(config);
+            XRRFreeScreenConfigInfo(config);
+        }
+    }
+    XCloseDisplay(connection);
+    return rate;
+}
+
+bool displaySize(int* width, int* height) {
+    Display* connection = XOpenDisplay(nullptr);
+    if (!connection) return false;
+    *width = DisplayWidth(connection, DefaultScreen(connection));
+    *height = DisplayHeight(connection, DefaultScreen(connection));
+    XCloseDisplay(connection);
+    return true;
+}

@@ -38,6 +38,11 @@ void setDisplayMode(int bitsPerPixel);
 // more than once, and from the fatal-report path.
 void restoreDisplayMode();
 
+// The screen's size now (after setDisplayMode, the mode it switched to); false without a display.
+bool displaySize(int* width, int* height);
+// The screen's refresh rate in Hz as the X server reports it; 0 when it cannot be asked.
+int displayRefreshHz();
+
 // ---- Fatal reports -----------------------------------------------------------------------------
 
 // Every fatal error of the program ends here: "CAPTION: text" on standard error, a modal notice
@@ -135,3 +140,13 @@ constexpr int mouseButtonPressed = 0;
 // message on standard error when none can be had.
 bool createOffscreenContext(int width, int height);
 void destroyOffscreenContext();
+
+// ---- Software GL -------------------------------------------------------------------------------
+
+// How many rasteriser threads Mesa's software GL (llvmpipe) gives the contexts made from now on;
+// 0 rasterises on the drawing thread. The user's own LP_NUM_THREADS wins, and other GL ignores it.
+void setSoftwareRasteriserThreads(int threads);
+// The processors this process may run on (its affinity, as taskset leaves it); at least 1.
+int usableProcessors();
+// Whether the current GL context draws in software (llvmpipe, softpipe, swrast).
+bool softwareGl();

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/editing.h"
 #include "platform/platform.h"
 #include "platform/window_view.h"
 
@@ -20,7 +21,24 @@ void glutFailed(const char* format, va_list arguments) {
     fatalReport("GLUT ERROR", text, 4);
 }
 
+void (*specialKeys)(WindowKey) = nullptr;
+
+void onSpecialKey(int key, int, int) {
+    WindowKey which = key == GLUT_KEY_LEFT        ? WindowKey::left
+                      : key == GLUT_KEY_RIGHT     ? WindowKey::right
+                      : key == GLUT_KEY_PAGE_UP   ? WindowKey::pageUp
+                      : key == GLUT_KEY_PAGE_DOWN ? WindowKey::pageDown
+                      : key == GLUT_KEY_HOME      ? WindowKey::home
+                                                  : WindowKey::other;
+    if (specialKeys) specialKeys(which);
+}
+
 }  // namespace
+
+void setWindowSpecialKeys(void (*special)(WindowKey key)) {
+    specialKeys = special;
+    glutSpecialFunc(special ? onSpecialKey : nullptr);
+}
 
 void openWindow(int* argc, char** argv, const char* title, int width, int height, bool fullScreen) {
     glutInitErrorFunc(glutFailed);

@@ -4,8 +4,10 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/editing.h"
 #include "platform/platform.h"
 
 namespace {
@@ -17,6 +19,8 @@ PictureArea area;
 GLuint framebuffer = 0;
 int renderWidth = 0;
 int renderHeight = 0;
+// Drawn into the window's back buffer after the picture is in place, before the swap.
+void (*pictureOverlay)(const PictureArea& area, bool pictureKeptOffscreen) = nullptr;
 
 void setDrawingView() {
     if (framebuffer) {
@@ -35,8 +39,9 @@ void clearBlack(int x, int y, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+GLuint buffers[2] = {0, 0};
+
 bool makeFramebuffer(int width, int height) {
-    GLuint buffers[2];
     glGenRenderbuffers(2, buffers);
     glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
@@ -53,6 +58,86 @@ bool makeFramebuffer(int width, int height) {
     glDeleteRenderbuffers(2, buffers);
     framebuffer = 0;
     return false;
+}
+
+void dropFramebuffer() {
+    if (!framebuffer) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, buffers);
+    framebuffer = 0;
+}
+
+// --render-size auto: the drawing size follows the frame times. Sizes are a ladder of 4:3 steps of
+// a tenth down from the picture's own (step 0, drawn straight into the window). Half a second of
+// frames decides: more than one in ten over the budget (the display's frame time, with room for a
+// late wake) goes a step down; a size that has held the rate for a while tries the step up, and
+// a step up that fails doubles that while, so that a machine at its limit does not swing.
+struct AutoSize {
+    bool on = false;
+    double budgetMs = 1000.0 / 60.0;
+    int step = 0;
+    uint32_t lastPresentMs = 0;
+    int frames = 0;
+    int slow = 0;
+    uint32_t heldSinceMs = 0;
+    uint32_t waitMs = 4000;
+    bool probing = false;  // the current step is a try of the step up
+};
+AutoSize autoSize;
+
+constexpr int autoWindowFrames = 30;
+constexpr int lowestAutoWidth = 160;
+
+void autoStepSize(int step, int* width, int* height) {
+    double scale = 1.0;
+    for (int i = 0; i < step; ++i) scale *= 0.9;
+    int w = std::max(lowestAutoWidth, int(area.width * scale) / 4 * 4);
+    *width = std::min(w, area.width);
+    *height = std::max(1, *width * 3 / 4);
+}
+
+void setAutoStep(int step) {
+    int width = 0;
+    int height = 0;
+    autoStepSize(step, &width, &height);
+    dropFramebuffer();
+    renderWidth = renderHeight = 0;
+    if (step > 0 && makeFramebuffer(width, height)) {
+        renderWidth = width;
+        renderHeight = height;
+    }
+    autoSize.step = renderWidth ? step : 0;
+    setDrawingView();
+}
+
+void adaptSize() {
+    uint32_t now = timeGetTime();
+    uint32_t interval = now - autoSize.lastPresentMs;
+    bool first = autoSize.lastPresentMs == 0;
+    autoSize.lastPresentMs = now;
+    if (first) {
+        autoSize.heldSinceMs = now;
+        return;
+    }
+    ++autoSize.frames;
+    if (interval > autoSize.budgetMs * 1.2) ++autoSize.slow;
+    if (autoSize.frames < autoWindowFrames) return;
+    bool tooSlow = autoSize.slow * 10 > autoSize.frames;
+    autoSize.frames = autoSize.slow = 0;
+    int width = 0;
+    int height = 0;
+    autoStepSize(autoSize.step + 1, &width, &height);
+    if (tooSlow) {
+        if (autoSize.probing) autoSize.waitMs = std::min<uint32_t>(autoSize.waitMs * 2, 64000);
+        autoSize.probing = false;
+        if (width < renderWidth || autoSize.step == 0) setAutoStep(autoSize.step + 1);
+        autoSize.heldSinceMs = now;
+    } else if (autoSize.step > 0 && now - autoSize.heldSinceMs >= (autoSize.probing ? 0 : autoSize.waitMs)) {
+        autoSize.probing = !autoSize.probing;
+        if (autoSize.probing) setAutoStep(autoSize.step - 1);
+        autoSize.heldSinceMs = now;
+    }
 }
 
 }  // namespace
@@ -91,14 +176,31 @@ void initWindowView(int width, int height) {
     setDrawingView();
 }
 
+void initAutoRenderSize(int refreshHz) {
+    autoSize = AutoSize();
+    autoSize.on = true;
+    if (refreshHz > 0) autoSize.budgetMs = 1000.0 / refreshHz;
+}
+
 void onWindowReshape(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     area = pictureArea(width, height);
+    if (autoSize.on) {
+        setAutoStep(autoSize.step);  // the same step of the new picture's size
+        return;
+    }
     setDrawingView();
 }
 
 PictureArea currentPictureArea() { return area; }
+
+void setPictureOverlay(void (*overlay)(const PictureArea& area, bool pictureKeptOffscreen)) { pictureOverlay = overlay; }
+
+void currentDrawingSize(int* width, int* height) {
+    *width = framebuffer ? renderWidth : area.width;
+    *height = framebuffer ? renderHeight : area.height;
+}
 
 void presentWindowFrame() {
     GLfloat clearColour[4];
@@ -111,6 +213,7 @@ void presentWindowFrame() {
         glClear(GL_COLOR_BUFFER_BIT);
         glBlitFramebuffer(0, 0, renderWidth, renderHeight, area.x, area.y, area.x + area.width,
                           area.y + area.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        if (pictureOverlay) pictureOverlay(area, true);
         swapWindowBuffers();
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     } else {
@@ -122,7 +225,19 @@ void presentWindowFrame() {
         clearBlack(area.x, 0, area.width, area.y);
         clearBlack(area.x, top, area.width, windowHeight - top);
         glScissor(area.x, area.y, area.width, area.height);
+        if (pictureOverlay) pictureOverlay(area, false);
         swapWindowBuffers();
     }
     glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    if (autoSize.on) adaptSize();
 }
+
+void presentWindowFrameAgain() {
+    bool adapting = autoSize.on;
+    autoSize.on = false;
+    presentWindowFrame();
+    autoSize.on = adapting;
+    restartWindowFrameTiming();
+}
+
+void restartWindowFrameTiming() { autoSize.lastPresentMs = 0; }

@@ -20,8 +20,23 @@ PictureArea pictureArea(int windowWidth, int windowHeight);
 // offscreen framebuffer of that size, scaled up at presentation; else straight into the window's
 // picture area. Says so on standard error and draws straight when the framebuffer cannot be made.
 void initWindowView(int renderWidth, int renderHeight);
+// --render-size auto, after initWindowView(0, 0): the parts draw at the largest 4:3 size that
+// holds the display's rate (refreshHz; 0 for 60), measured frame by frame as the demo plays, and
+// back at the picture's own size when there is room.
+void initAutoRenderSize(int refreshHz);
 // GLUT's reshape callback: the picture follows the window's new size.
 void onWindowReshape(int width, int height);
 // The frame presenter in play: the bars, the scale-up, the buffer swap.
 void presentWindowFrame();
 PictureArea currentPictureArea();
+// The size the parts draw at now: the render size, else the picture area's.
+void currentDrawingSize(int* width, int* height);
+// Runs in every presented frame once the picture is in the window's back buffer (with a render
+// size, after the scale-up: the offscreen drawing still holds the picture), just before the swap,
+// with GL drawing into the window. The readout of --edit; nothing in play.
+void setPictureOverlay(void (*overlay)(const PictureArea& area, bool pictureKeptOffscreen));
+// The last picture shown again (a paused --edit): its time tells nothing of how fast the parts draw,
+// so --render-size auto does not count it, nor the gap before the next frame.
+void presentWindowFrameAgain();
+// The next frame is the first of a new run of frames for --render-size auto (after a seek's run-up).
+void restartWindowFrameTiming();

@@ -24,6 +24,8 @@ enum ModeBit : unsigned {
     stillsBit = 1u << 2,
     checkBit = 1u << 3,
     everyMode = playBit | captureBit | stillsBit | checkBit,
+    // Not a mode: it keeps the editing options together in refusals, apart from play's others.
+    editingGroup = 1u << 4,
 };
 
 unsigned bitOf(RunMode mode) {
@@ -48,8 +50,10 @@ enum class ValueKind {
     mode,     // a flag that chooses the mode (--check)
     output,   // a file or folder that chooses the mode (--capture, --stills)
     size,     // WxH within pictureSizes
+    drawingSize,  // a size, or "auto": the size follows the frame times
     rate,     // a frame rate
     time,     // seconds or M:SS within longestTimeSeconds
+    span,     // A:B, two times, A before B
     integer,  // a whole number from least to most
     choice,   // one of the words in choices, separated by '|'
 };
@@ -60,6 +64,8 @@ struct OptionValue {
     int width = 0, height = 0;
     FrameRate rate;
     int64_t number = 0;  // a time in ms, a whole number
+    int64_t until = 0;   // a span's end in ms
+    bool automatic = false;  // a drawing size given as "auto"
 };
 
 struct OptionEntry {
@@ -85,6 +91,7 @@ struct Given {
     bool fullScreen = false;
     const char* fromText = nullptr;
     const char* toText = nullptr;
+    bool loop = false;
 };
 Given given;
 
@@ -101,18 +108,31 @@ const OptionEntry options[] = {
      "start at this time (95.5 or 1:35.5): the demo runs from its start to there\n"
      "unseen and unheard in a moment, then plays on with the music from that time;\n"
      "with --capture, writing starts there (the demo still runs from its start)"},
-    {"--render-size", ValueKind::size, playBit, "WxH", 0, 0, nullptr,
+    {"--render-size", ValueKind::drawingSize, playBit, "WxH|auto", 0, 0, nullptr,
      [](CommandLine& line, const OptionValue& value) {
+         line.play.renderAuto = value.automatic;
          line.play.renderWidth = value.width;
          line.play.renderHeight = value.height;
      },
      "draw at WxH (16x16 to 8192x8192) and scale it up to the picture, for slow\n"
-     "machines; by default it is drawn at the size it shows"},
+     "machines; auto draws at the largest 4:3 size that keeps the display's frame\n"
+     "rate, measured as it plays (the default full screen on software GL); else it\n"
+     "is drawn at the size it shows"},
     {"--av-offset", ValueKind::integer, playBit, "MS", -1000, 1000, nullptr,
      [](CommandLine& line, const OptionValue& value) { line.play.avOffsetMs = int32_t(value.number); },
      "shift the picture against the sound by MS milliseconds (-1000 to 1000):\n"
      "positive shows it later, negative earlier, beyond the output latency the\n"
      "sound device reports"},
+    {"--edit", ValueKind::flag, playBit | editingGroup, "", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue&) { line.play.edit = true; },
+     "keys that pause, seek and step, a readout, live reload (see README)"},
+    {"--loop", ValueKind::span, playBit | editingGroup, "A:B", 0, 0, nullptr,
+     [](CommandLine& line, const OptionValue& value) {
+         line.play.loopFromMs = value.number;
+         line.play.loopToMs = value.until;
+         given.loop = true;
+     },
+     "with --edit: play A to B over and over"},
     {"--no-dialog", ValueKind::flag, everyMode, "", 0, 0, nullptr,
      [](CommandLine& line, const OptionValue&) { line.noDialog = true; },
      "play in a window and report errors on standard error only, with no message box"},
@@ -282,6 +302,26 @@ std::string usageText() {
     refuse(text + with + (without.empty() ? "" : ", not with " + without));
 }
 
+// A:B, A and B as --from takes them. A time may hold a colon of its own, so the span's colon is the
+// one where both halves read as times; where two would, it is refused rather than guessed.
+bool readSpan(ArgumentScan& scan, const char* name, const char* text, int64_t& fromMs, int64_t& toMs) {
+    int splits = 0;
+    for (const char* colon = std::strchr(text, ':'); colon; colon = std::strchr(colon + 1, ':')) {
+        ArgumentScan trial;
+        int64_t a = 0, b = 0;
+        std::string first(text, size_t(colon - text));
+        if (readTime(trial, name, first.c_str(), longestTimeSeconds, a) &&
+            readTime(trial, name, colon + 1, longestTimeSeconds, b))
+            ++splits, fromMs = a, toMs = b;
+    }
+    if (splits != 1 || fromMs >= toMs || fromMs >= demoEndMs) {
+        scan.error = std::string(name) + " " + text + ": not one span A:B of two times (95.5 or 1:35.5), " +
+                     "A before B and before the demo's end at " + demoEndText();
+        return false;
+    }
+    return true;
+}
+
 // Reads the value of an option that has one, by its kind; false with scan.error set on refusal.
 bool readValue(ArgumentScan& scan, const OptionEntry& entry, OptionValue& value) {
     if (!scan.error.empty()) return false;
@@ -293,6 +333,10 @@ bool readValue(ArgumentScan& scan, const OptionEntry& entry, OptionValue& value)
         if (*text == '\0') scan.error = std::string(entry.name) + " needs a file or folder name";
         return scan.error.empty();
     case ValueKind::size: return readSize(scan, entry.name, text, pictureSizes, value.width, value.height);
+    case ValueKind::drawingSize:
+        value.automatic = std::strcmp(text, "auto") == 0;
+        return value.automatic || readSize(scan, entry.name, text, pictureSizes, value.width, value.height);
+    case ValueKind::span: return readSpan(scan, entry.name, text, value.number, value.until);
     case ValueKind::rate: return readRate(scan, entry.name, text, value.rate);
     case ValueKind::time: return readTime(scan, entry.name, text, longestTimeSeconds, value.number);
     case ValueKind::integer: return readInteger(scan, entry.name, text, entry.least, entry.most, value.number);
@@ -401,8 +445,7 @@ CommandLine readCommandLine(int argc, char** argv) {
             continue;
         }
         if (std::strcmp(found->name, "--help") == 0 && scan.error.empty()) {
-            std::fputs(usageText().c_str(), stdout);
-            endProcess(standardOutputWritten("quarzel") ? 0 : 2);
+            endProcess(writeStandardOutput("quarzel", usageText().c_str()) ? 0 : 2);
         }
         if (found->kind == ValueKind::mode || found->kind == ValueKind::output) {
             if (modeChosen) refuse("give one of --capture, --stills and --check, once");
@@ -422,7 +465,9 @@ CommandLine readCommandLine(int argc, char** argv) {
     if (given.fromText && line.capture.fromMs == demoPartEndMs(demoPartCount))
         refuse(std::string("--from ") + given.fromText + ": the demo's end at " + demoEndText() +
                ", which leaves nothing to " + (line.mode == RunMode::play ? "play" : "capture"));
+    if (given.loop && !line.play.edit) refuse("--loop goes with --edit");
     if (line.mode == RunMode::play) {
+        if (given.loop && !given.fromText) line.capture.fromMs = line.play.loopFromMs;
         line.play.fromMs = line.capture.fromMs;
         line.capture.fromMs = 0;
         if (given.fullScreen) line.windowed = false;

@@ -89,7 +89,7 @@ bool beginOffscreenRun(const OffscreenRun& run) {
     // Mesa's software rasterizer on this thread alone, unless told otherwise: the demo's frames are
     // many small draws, for which llvmpipe's worker threads wait on each other more than they draw
     // (a whole run is no faster with them), and they take the cores a video encoder needs.
-    setenv("LP_NUM_THREADS", "0", 0);
+    setSoftwareRasteriserThreads(0);
     if (!createOffscreenContext(run.width, run.height)) return false;
     glViewport(0, 0, run.width, run.height);
     beginVirtualClock(run);

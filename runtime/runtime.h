@@ -40,7 +40,11 @@ struct PlayOptions {
     int64_t fromMs = 0;          // --from: a run-up to this time, then play from it
     int renderWidth = 0;         // --render-size: draw at this size and scale it up to the picture;
     int renderHeight = 0;        // 0 draws at the picture's own size
+    bool renderAuto = false;     // --render-size auto: the size follows the frame times
     int32_t avOffsetMs = 0;      // --av-offset: added to the output latency the device reports
+    bool edit = false;           // --edit: the keys, readout and live reload of runtime/edit.h
+    int64_t loopFromMs = -1;     // --loop A:B with --edit: play A to B over and over; -1 for none
+    int64_t loopToMs = -1;
 };
 
 struct CommandLine {
@@ -67,3 +71,7 @@ using OfflineRun = int (*)(const CommandLine& options, int* stoppedBy);
 // The program: start-up in its fixed order, then GLUT's main loop, which never returns. With
 // --capture or --stills it renders offscreen instead through `offline` and ends with its exit code.
 [[noreturn]] void runDemo(int argc, char** argv, OfflineRun offline);
+
+// The rasteriser threads of software GL in play, for a picture of `pixels` on a machine with
+// `processors` to run on.
+int playRasteriserThreads(int64_t pixels, int processors);

@@ -5,6 +5,7 @@
 #include "music/music.h"
 #include "platform/platform.h"
 #include "platform/window_view.h"
+#include "runtime/edit.h"
 #include "runtime/runtime.h"
 
 int32_t fullScreen = 1;
@@ -34,17 +35,45 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
     else if (fullScreen)
         setDisplayMode(32);
 
+    if (options.play.edit) prepareEditing();
     initMusic("tidemoss.mp3");  // before any window exists
     audioSetExtraDelay(options.play.avOffsetMs);
 
+    int pictureWidth = options.play.renderWidth;
+    int pictureHeight = options.play.renderHeight;
+    if (pictureWidth == 0) {
+        PictureArea picture = pictureArea(640, 480);
+        int screenWidth = 0;
+        int screenHeight = 0;
+        if (fullScreen && displaySize(&screenWidth, &screenHeight)) picture = pictureArea(screenWidth, screenHeight);
+        pictureWidth = picture.width;
+        pictureHeight = picture.height;
+    }
+    setSoftwareRasteriserThreads(playRasteriserThreads(int64_t(pictureWidth) * pictureHeight, usableProcessors()));
     openWindow(&argc, argv, "quarzel [29]", 640, 480, fullScreen != 0);
     initGlState();
-    initWindowView(options.play.renderWidth, options.play.renderHeight);
-    setWindowHandlers(timelineStep, onKey, onMouse);
-
-    startMusicFrom(options.play.fromMs);
-    runWindowLoop();
+    // Full screen on software GL the picture may be a 1080p screen's 1440 x 1080, five times the
+    // pixels of the demo's own size: more than a few processors draw at 60 fps.
+    bool automatic = options.play.renderAuto || (fullScreen && options.play.renderWidth == 0 && softwareGl());
+    initWindowView(automatic ? 0 : options.play.renderWidth, automatic ? 0 : options.play.renderHeight);
+    if (automatic) initAutoRenderSize(displayRefreshHz());
+    if (options.play.edit) {
+        runEditing(options);
+    } else {
+        setWindowHandlers(timelineStep, onKey, onMouse);
+        startMusicFrom(options.play.fromMs);
+        runWindowLoop();
+    }
     stepIndex = demoExitStep;
     timelineStep();
     endProcess(0);  // not reached: the exit step ends the process
+}
+
+int playRasteriserThreads(int64_t pixels, int processors) {
+    // llvmpipe's worker threads wait for each other at every flush, and each overlay of a part
+    // flushes: at the demo's own size one thread draws part 6 faster than eight, with a tenth of
+    // the slow frames. A larger picture has more to share out, a thread per two 640 x 480s.
+    int64_t wanted = (pixels + 2 * 640 * 480 - 1) / (2 * 640 * 480);
+    if (wanted < 1) wanted = 1;
+    return int(wanted < processors ? wanted : processors);
 }

@@ -142,10 +142,13 @@ void setAudioLevelSource(uint32_t (*source)()) { levelSource = source; }
 uint32_t audioLevel(AudioChannel handle) {
     if (levelSource) return levelSource();
     Channel* channel = findChannel(handle);
+    return channel ? channel->level.load(std::memory_order_relaxed) : 0;
+}
+
+uint32_t audioLevelHeard(AudioChannel handle, int64_t heard) {
+    if (levelSource) return levelSource();
+    Channel* channel = findChannel(handle);
     if (!channel) return 0;
-    // With no device the level is that of the latest audio mixed, which is what a virtual clock
-    // hears; with one, that of the 20 ms before the frame leaving the speakers now.
-    int64_t heard = audioHeardFrame();
     int64_t mixed = mixedFrames.load();
     if (heard < 0 || heard >= mixed - levelBlockFrames) return channel->level.load(std::memory_order_relaxed);
     int64_t endBlock = heard / levelBlockFrames;

@@ -4,7 +4,12 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/audio_latency.h"
 #include "platform/platform.h"
@@ -18,6 +23,11 @@ SDL_AudioDeviceID device = 0;
 // Started by audioPlay. Before that (the run-up) the caller mixes on its own clock, which is
 // what is heard, as with no device.
 std::atomic<bool> devicePlaying{false};
+// Drivers that only pace the callback by the timer (dummy, disk) hear nothing: their requests say
+// when the driver woke, not when a frame was played, so the caller's own timer is the better clock.
+bool deviceHasClock = false;
+std::string openProblem;  // SDL's reason for the last refused audioInit
+bool abandoned = false;   // audioFree gave up waiting for the device to close
 int32_t bufferFrames = 0;  // what SDL obtained
 std::atomic<int32_t> extraDelayMs{0};
 // The last request of the device: the timer's ms and the first frame it was given.
@@ -30,6 +40,14 @@ std::atomic<int64_t> requestFrame{0};
 // and jumps when a request is 100 ms late (the output stalled and starts over).
 std::atomic<double> deviceBaseMs{0.0};
 uint32_t lastRequestMs = 0;  // the audio thread's own
+// Behind a sound server the latency is unknown until its first answer: until then (at most a
+// second, for a server that never answers) nothing counts as heard.
+bool serverWatched = false;
+uint32_t playStartMs = 0;
+std::atomic<int64_t> playStartFrame{0};  // the first frame mixed for the device after audioPlay
+// A fresh server takes the first buffer and may then play nothing for a second or more before it
+// asks again: the device's clock starts at its second request, when the output is seen to move.
+std::atomic<int32_t> requestsSincePlay{0};
 
 void noteRequest(bool restart) {
     int64_t frame = audioMixedFrames();
@@ -50,6 +68,7 @@ void noteRequest(bool restart) {
 
 void SDLCALL feedDevice(void*, Uint8* stream, int bytes) {
     noteRequest(false);
+    requestsSincePlay.fetch_add(1);
     audioRender(reinterpret_cast<int16_t*>(stream), size_t(bytes) / (2 * sizeof(int16_t)));
 }
 
@@ -69,11 +88,18 @@ int32_t latencyMs() {
 
 bool audioInit() {
     if (device) return true;
+    if (abandoned) {
+        openProblem = "the previous device never closed";
+        return false;
+    }
     // SDL would otherwise turn SIGINT and SIGTERM into quit events that nobody reads; the demo
     // handles them itself.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "quarzel");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        openProblem = SDL_GetError();
+        return false;
+    }
 
     SDL_AudioSpec wanted = {};
     wanted.freq = demoSampleRate;
@@ -84,36 +110,59 @@ bool audioInit() {
     SDL_AudioSpec obtained;
     device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (!device) {
+        openProblem = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     bufferFrames = obtained.samples;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    deviceHasClock = !driver || (SDL_strcmp(driver, "dummy") != 0 && SDL_strcmp(driver, "disk") != 0);
     return true;  // paused until audioPlay
 }
+
+const char* audioInitProblem() { return openProblem.c_str(); }
 
 void audioPlay(AudioChannel channel) {
     playChannel(channel);
     if (!device) return;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    serverWatched = driver && (SDL_strcmp(driver, "pulseaudio") == 0 || SDL_strcmp(driver, "pipewire") == 0);
+    playStartMs = timeGetTime();
+    playStartFrame.store(audioMixedFrames());
+    requestsSincePlay.store(0);
     // Until the device's first request, count from now.
     noteRequest(true);
     startHeardHistory();
     devicePlaying.store(true);
     SDL_PauseAudioDevice(device, 0);
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (driver && (SDL_strcmp(driver, "pulseaudio") == 0 || SDL_strcmp(driver, "pipewire") == 0))
-        watchSoundServerLatency();
+    if (serverWatched) watchSoundServerLatency();
 }
 
 void audioCue(AudioChannel channel) { playChannel(channel); }
 
+void audioPause() {
+    if (!device) return;
+    devicePlaying.store(false);
+    SDL_PauseAudioDevice(device, 1);
+}
+
+bool audioDeviceLost() { return device && devicePlaying.load() && SDL_GetAudioDeviceStatus(device) == SDL_AUDIO_STOPPED; }
+
+const char* audioLostReason() { return serverWatched ? soundServerProblem() : nullptr; }
+
 int64_t audioHeardFrame() {
-    if (!devicePlaying.load()) return -1;
+    if (!devicePlaying.load() || !deviceHasClock) return -1;
     // The timer's ms against the base, unwrapped near the base (the timer wraps after 49 days).
     double base = deviceBaseMs.load();
     uint32_t now = timeGetTime();
+    if (requestsSincePlay.load() < 2 || (serverWatched && !soundServerAnswered() && now - playStartMs < 1000))
+        return playStartFrame.load();
     double sinceBase = double(int32_t(now - uint32_t(int64_t(base)))) - (base - std::floor(base));
     int64_t frame = int64_t((sinceBase - latencyMs()) * demoSampleRate / 1000.0);
     int64_t given = requestFrame.load() + bufferFrames;
+    // Before the first frame leaves the speakers (a server's first latency can be most of a
+    // second) the count stands at the first frame, not before it: -1 means "no clock".
+    if (frame < 0) frame = 0;
     return frame < given ? frame : given;
 }
 
@@ -128,13 +177,52 @@ int32_t audioOutputLatencyMs() { return devicePlaying.load() ? latencyMs() : 0; 
 
 void audioSetExtraDelay(int32_t ms) { extraDelayMs.store(ms); }
 
-void audioFree() {
+namespace {
+
+// Runs `close` on a thread of its own and waits for it at most `limitMs`: a sound server stopped
+// (SIGSTOP) never answers, and SDL's close would wait for it for ever. True when it returned.
+bool closeWithin(void (*close)(), int limitMs) {
+    struct Wait {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+    };
+    auto wait = std::make_shared<Wait>();
+    std::thread([wait, close] {
+        close();
+        std::lock_guard<std::mutex> hold(wait->lock);
+        wait->finished = true;
+        wait->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> hold(wait->lock);
+    return wait->done.wait_for(hold, std::chrono::milliseconds(limitMs), [&] { return wait->finished; });
+}
+
+SDL_AudioDeviceID closingDevice = 0;
+
+void closeDevice() {
     stopWatchingSoundServer();
-    if (device) {
-        SDL_CloseAudioDevice(device);  // returns once the callback is no longer running
-        device = 0;
-        devicePlaying.store(false);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_CloseAudioDevice(closingDevice);  // returns once the callback is no longer running
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
+void audioFree() {
+    if (abandoned) return;  // a close that never returned still owns the device and the channels
+    devicePlaying.store(false);
+    if (!device) {
+        stopWatchingSoundServer();
+        releaseChannels();
+        return;
+    }
+    closingDevice = device;
+    device = 0;
+    // Half a second is far more than a close takes with a server that answers; past it the
+    // process is about to end and leaves the rest to the kernel.
+    if (!closeWithin(closeDevice, 500)) {
+        abandoned = true;
+        return;
     }
     releaseChannels();
 }

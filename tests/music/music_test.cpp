@@ -54,8 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The timer wraps after 49.7 days; the difference stays right across it.
                       ClockCase{"AcrossTheTimerWrap", 0xFFFFFF38u, 800, 10.0f},
                       // The audio thread may restart the clock between the reading of the timer and
-                      // that of the start: a start just ahead reads as a little before 0, not 49 days.
-                      ClockCase{"StartJustAhead", 5000, 4990, -0.1f}),
+                      // that of the start: a start just ahead reads as 0, not 49 days.
+                      ClockCase{"StartJustAhead", 5000, 4990, 0.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MusicClock, DemoTimeMovesOnlyAtSampleSync) {
@@ -78,6 +78,23 @@ TEST_F(MusicClock, RestartsWhenTheMusicWraps) {
     fakeNow = 51500;
     sampleSync();
     EXPECT_FLOAT_EQ(demoTime, 5.0f);
+}
+
+TEST_F(MusicClock, AHoldKeepsTheClockAndTheReleaseGoesOnWithoutAJump) {
+    fakeNow = 1000;
+    startMusic();
+    fakeNow = 3000;
+    holdMusic(true);
+    holdMusic(true);  // a second hold must not take the clock again
+    fakeNow = 9000;
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 20.0f);
+    holdMusic(false);
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 20.0f) << "the held time is where the clock goes on from";
+    fakeNow = 9500;
+    sampleSync();
+    EXPECT_FLOAT_EQ(demoTime, 25.0f);
 }
 
 // ---- Sound errors ---------------------------------------------------------------------------------
@@ -110,7 +127,9 @@ TEST(MusicErrors, NoOutputDeviceEndsWithCode3) {
         setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     EXPECT_EQ(report.code, 3);
     EXPECT_EQ(report.caption, "BASS ERROR");
-    EXPECT_EQ(report.text, "Can't initialize device");
+    // The demo's own words, then SDL's reason.
+    EXPECT_EQ(report.text.rfind("Can't initialize device (SDL: ", 0), 0u) << report.text;
+    EXPECT_NE(report.text.find("no-such-driver"), std::string::npos) << report.text;
 }
 
 // ---- Real playback on SDL's dummy device -------------------------------------------------------

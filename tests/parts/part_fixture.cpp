@@ -133,7 +133,10 @@ void PartTest::writeLibrary(const std::map<std::string, TdsScene>& scenes, const
 }
 
 // 1 ms is 0.01 of demoTime.
-void PartTest::setDemoTime(double tenths) { clockMs = uint32_t(std::lround(tenths * 100.0)); }
+void PartTest::setDemoTime(double tenths) {
+    clockMs = uint32_t(std::lround(tenths * 100.0));
+    resetDemoClock();  // a scripted time may go back; the demo's own clock never does
+}
 
 void PartTest::setLevelSum(int sum) { levelWord = packLevels(uint32_t(sum / 2), uint32_t(sum - sum / 2)); }
 

@@ -1,6 +1,8 @@
-// The demo as it plays, with one addition for the A/V check: every presented frame writes a line
-// "MS DEMO_TIME" to the file named by QUARZEL_CLOCK_LOG, MS being the millisecond timer
-// (CLOCK_MONOTONIC) as the frame is presented and DEMO_TIME the demo clock in tenths of a second.
+// The demo as it plays, with a frame log for the A/V check, the clock tests and scripts/bench:
+// every presented frame writes a line "MS DEMO_TIME HEARD_MS WxH" to the file named by
+// QUARZEL_CLOCK_LOG: MS the millisecond timer (CLOCK_MONOTONIC) as the frame is presented,
+// DEMO_TIME the demo clock in tenths of a second, HEARD_MS the music's position by the frame heard
+// (-1 where nothing is heard and the clock is the timer's) and WxH the size the parts drew at.
 #include <cstdio>
 #include <cstdlib>
 
@@ -21,7 +23,12 @@ int noOfflineRun(const CommandLine&, int*) {
 }
 
 void logAndPresent() {
-    if (clockLog) std::fprintf(clockLog, "%u %.3f\n", timeGetTime(), double(demoTime));
+    if (clockLog) {
+        int width = 0;
+        int height = 0;
+        currentDrawingSize(&width, &height);
+        std::fprintf(clockLog, "%u %.3f %.1f %dx%d\n", timeGetTime(), double(demoTime), heardMusicMs(), width, height);
+    }
     presentWindowFrame();
 }
 

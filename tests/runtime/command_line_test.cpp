@@ -192,6 +192,10 @@ TEST(PlayCommandLine, OptionsSetThePlay) {
     EXPECT_EQ(full.play.renderWidth, 640);
     EXPECT_EQ(full.play.renderHeight, 480);
     EXPECT_EQ(full.play.avOffsetMs, -35);
+    EXPECT_FALSE(full.play.renderAuto);
+    CommandLine automatic = read({"--render-size", "auto"});
+    EXPECT_TRUE(automatic.play.renderAuto);
+    EXPECT_EQ(automatic.play.renderWidth, 0);
     EXPECT_TRUE(read({"--from", "140"}).windowed);
     EXPECT_EQ(read({"--av-offset=1000"}).play.avOffsetMs, 1000);
     // --from still sets the capture's span when it goes with --capture.

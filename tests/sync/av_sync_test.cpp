@@ -27,6 +27,7 @@
 #include "tests/support/process.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch.h"
+#include "tests/support/sound_server.h"
 #include "tests/support/x11.h"
 #include "tools/levels/levels.h"
 
@@ -48,33 +49,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? NAN : values[values.size() / 2];
 }
-
-// The sound server: PulseAudio with a null sink "probe", on a socket in a folder of its own.
-struct SoundServer {
-    ScratchDir dir;
-    ChildProcess process;
-    std::string address() const { return "unix:" + dir.file("native"); }
-
-    bool start() {
-        std::vector<EnvChange> env = {{"PULSE_RUNTIME_PATH", dir.path}, {"HOME", dir.path}, {"XDG_RUNTIME_DIR", dir.path}};
-        startProcess(process,
-                     {"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-F", "/dev/null",
-                      "--load=module-native-protocol-unix socket=" + dir.file("native"),
-                      "--load=module-null-sink sink_name=probe rate=44100", "--log-target=stderr"},
-                     dir.path, env);
-        for (int i = 0; i < 100 && isRunning(process); ++i) {
-            if (runProcess({"pactl", "-s", address(), "info"}, dir.path).exitCode == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    ~SoundServer() {
-        if (process.pid > 0 && isRunning(process)) {
-            signalProcess(process, SIGTERM);
-            waitProcess(process, 5.0);
-        }
-    }
-};
 
 pa_sample_spec stereo() {
     pa_sample_spec sampleFormat;
@@ -236,8 +210,10 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     // The demo's clock: (ms, demo ms) pairs.
     std::vector<std::pair<double, double>> clock;
     std::ifstream log(dir.file("clock.log"));
+    std::string line;
     double ms, tenths;
-    while (log >> ms >> tenths) clock.push_back({ms, tenths * 100.0});
+    while (std::getline(log, line))
+        if (std::sscanf(line.c_str(), "%lf %lf", &ms, &tenths) == 2) clock.push_back({ms, tenths * 100.0});
     ASSERT_GT(clock.size(), 60u) << ended.err;
 
     // Which track frame each recorded frame is: the first loud frame recorded, found in the track.

@@ -1,4 +1,5 @@
-#include "music/music.h"
+#include "parts/timeline_state.h"
+
 #include "platform/platform.h"
 
 int32_t stepIndex = 0;
