@@ -20,7 +20,7 @@
 #include "demo/demo.h"
 #include "options/values.h"
 #include "platform/output_file.h"
-#include "tools/png/png_file.h"
+#include "tools/png/png_image.h"
 
 namespace {
 
