@@ -265,6 +265,17 @@ bool standardOutputWritten(const char* program) {
     return false;
 }
 
+bool writeStandardOutput(const char* program, const char* text) {
+    errno = 0;
+    if (std::fputs(text, stdout) == EOF) {
+        int reason = errno;
+        std::fprintf(stderr, "%s: cannot write standard output: %s\n", program,
+                     reason ? std::strerror(reason) : "a write failed");
+        return false;
+    }
+    return standardOutputWritten(program);
+}
+
 namespace {
 
 void removeAndEnd(int signal) {

@@ -74,3 +74,7 @@ void removeOutputsOnTermination();
 // closed descriptor). When not, says so on standard error as "PROGRAM: cannot write standard
 // output: REASON", so that a program never reports success for output that was lost.
 bool standardOutputWritten(const char* program);
+// Writes text to standard output and then does what standardOutputWritten does. A text longer than
+// stdout's buffer fails inside the write, where the cause is still known; a later flush no longer
+// knows it.
+bool writeStandardOutput(const char* program, const char* text);
