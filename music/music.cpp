@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "demo/demo.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/platform.h"
 

@@ -73,8 +73,6 @@ const char usage[] =
 // Every time option is bounded; a capture cannot run longer than the demo anyway.
 constexpr double longestTimeSeconds = 1e6;
 constexpr SizeRange pictureSizes{16, 8192};
-constexpr int64_t highestQuality = 63;  // VP9's; H.264's is 51
-constexpr int64_t mostJobs = 64;
 
 }  // namespace
 
@@ -139,7 +137,7 @@ CommandLine readCommandLine(int argc, char** argv) {
             spanOrLossless = true;
         } else if (takeValue(scan, "--jobs", value)) {
             int64_t jobs = 0;
-            if (readInteger(scan, "--jobs", value, 1, mostJobs, jobs)) options.capture.jobs = int(jobs);
+            if (readInteger(scan, "--jobs", value, 1, mostCaptureJobs, jobs)) options.capture.jobs = int(jobs);
             spanOrLossless = true;
         } else if (takeFlag(scan, "--lossless")) {
             options.capture.lossless = true;
@@ -164,7 +162,7 @@ CommandLine readCommandLine(int argc, char** argv) {
         refuse("--fullscreen, --render-size and --av-offset go with playing, not with --capture, --stills or --check");
     if (options.mode == RunMode::play) {
         if (fromGiven && options.capture.fromMs >= demoEndMs)
-            refuse(std::string("--from ") + fromText + ": past the demo's end at 226.9 s");
+            refuse(std::string("--from ") + fromText + ": past the demo's end at " + demoEndText());
         options.play.fromMs = options.capture.fromMs;
         options.capture.fromMs = 0;
         if (fullScreenAsked) options.windowed = false;

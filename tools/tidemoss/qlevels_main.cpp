@@ -7,6 +7,7 @@
 
 #include "options/values.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "tools/tidemoss/levels.h"
 #include "tools/tidemoss/onsets.h"
 #include "tools/tidemoss/plot.h"
