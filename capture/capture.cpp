@@ -168,11 +168,7 @@ bool prepare(Run& run, int jobs, std::string& error) {
     const CaptureOptions& options = run.options;
     checkSpan(options, error);
     if (!error.empty()) return false;
-    if (fcntl(STDOUT_FILENO, F_GETFL) < 0) {
-        // Anything opened now could take its number, and the report would go into that file.
-        error = std::string("cannot write standard output: ") + std::strerror(errno);
-        return false;
-    }
+    if (!standardOutputOpen(error)) return false;
     struct stat info;
     if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         error = options.output + ": " + fileTypePhrase(info.st_mode) +

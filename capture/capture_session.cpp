@@ -1,6 +1,10 @@
 #include "capture/capture_session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +28,12 @@ std::string clockText(double seconds) {
 CaptureSession::CaptureSession() { watchTerminationSignals(TerminationMode::staged, &kept); }
 
 CaptureSession::~CaptureSession() { restoreSignals(kept); }
+
+bool standardOutputOpen(std::string& error) {
+    if (fcntl(STDOUT_FILENO, F_GETFL) >= 0) return true;
+    error = std::string("cannot write standard output: ") + std::strerror(errno);
+    return false;
+}
 
 OfflineJob offlineJob(const CaptureOptions& options, void* user) {
     OfflineJob job;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "runtime/capture_options.h"
@@ -24,6 +25,11 @@ struct CaptureSession {
     ThrowFatalReports throwing;
     KeptSignals kept;
 };
+
+// Whether standard output is open, checked before an offline run opens anything: a file opened
+// while it is closed would take its number, and the run's report would go into that file. False
+// with the reason.
+bool standardOutputOpen(std::string& error);
 
 // Progress on standard error: on a terminal one line redrawn in place, at most ten times a second;
 // otherwise a line at every tenth of the way.

@@ -544,11 +544,21 @@ bool finishMusic(AudioEncoder& encoder) {
         abandonMusic(encoder);
         return false;
     }
+    // With its input ended it has a second or less of work; it gets the same time as a stall.
     int status = 0;
-    bool waited = waitForChild(encoder.child, status, [] { return terminationStop() != 0; });
+    auto deadline = std::chrono::steady_clock::now() + musicStallLimit;
+    for (;;) {
+        pid_t done = waitpid(encoder.child, &status, WNOHANG);
+        if (done == encoder.child || (done < 0 && errno != EINTR)) break;
+        if (terminationStop() || std::chrono::steady_clock::now() > deadline) {
+            abandonMusic(encoder);
+            return false;
+        }
+        usleep(5000);
+    }
     encoder.child = -1;
     std::string error;
-    if (!waited || !ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.path, error)) encoder.failed = true;
+    if (!ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.path, error)) encoder.failed = true;
     return !encoder.failed;
 }
 
