@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -144,6 +145,53 @@ TEST_F(CaptureEdges, AMusicEncoderThatStallsLeavesTheMusicToTheJoin) {
     EXPECT_EQ(video->frames, 600);
     EXPECT_TRUE(findStream(streams, "audio"));
     EXPECT_EQ(hiddenNames(scratch.path), std::vector<std::string>{});
+}
+
+TEST_F(CaptureEdges, TheFirstCtrlCReachesTheJobsWhileTheMusicEncoderStalls) {
+    fakeFfmpeg("case \"$last\" in *music.m4a) exec sleep 600;; esac\nexec \"$real\" \"$@\"");
+    // Two spans of 45 s: when the second job has written 1000 frames the first has completed far
+    // more music than the stalled encoder can queue (about 19 s). The job itself sends the
+    // capture its Ctrl+C.
+    beforePaintedFrame = [](size_t frame) {
+        if (frame == 1350 + 1000) kill(getppid(), SIGINT);
+    };
+    Outcome outcome = capture(span("out.mp4", 0, 90000, 2));
+    EXPECT_EQ(outcome.code, 128 + SIGINT) << outcome.err;
+    std::vector<ProbedStream> streams = probeStreams(scratch.file("out.mp4"));
+    const ProbedStream* video = findStream(streams, "video");
+    ASSERT_TRUE(video) << outcome.err;
+    // More music than the encoder could take had been completed when the stop came (20 s), and
+    // the jobs stopped short of their ends.
+    EXPECT_GT(video->frames, 600);
+    EXPECT_LT(video->frames, 2700) << "the jobs were not stopped";
+    EXPECT_EQ(hiddenNames(scratch.path), std::vector<std::string>{});
+}
+
+// A file system of the test's own (tmpfs), for a disk that is really full; root only.
+struct SmallDisk {
+    explicit SmallDisk(const std::string& path, const char* size) : path(path) {
+        mkdir(path.c_str(), 0777);
+        mounted = mount("quarzel-test", path.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted) umount2(path.c_str(), MNT_DETACH);
+    }
+    std::string path;
+    bool mounted = false;
+};
+
+TEST_F(CaptureEdges, AFullDiskIsNamedWhateverTheJobs) {
+    // The music of 20 s (3.5 MB) cannot be written beside the frames; the jobs' own words, which
+    // used to go into the full folder, say so.
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(jobs);
+        SmallDisk disk(scratch.file("disk" + std::to_string(jobs)), "1m");
+        if (!disk.mounted) GTEST_SKIP() << "no tmpfs of the test's own (needs root)";
+        Outcome outcome = capture(span("disk" + std::to_string(jobs) + "/out.mp4", 0, 20000, jobs));
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_NE(outcome.err.find("No space left on device"), std::string::npos) << outcome.err;
+        EXPECT_EQ(hiddenNames(disk.path), std::vector<std::string>{});
+    }
 }
 
 // SIGHUP (a closed terminal) is a stop like SIGINT and SIGTERM: what was captured is finished and
