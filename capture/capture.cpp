@@ -104,7 +104,7 @@ struct Run {
     std::unique_ptr<JobReports> reports;
     std::vector<Job> jobs;
     Progress progress;
-    AudioEncoder music;  // with jobs, the music encoded while they render (when its codec allows)
+    AudioEncoder music;  // with jobs, the music encoded while they render (startMusicBeside)
     std::vector<int16_t> block;  // the samples read for the music's encoder and not yet taken
     int64_t blockAt = -1;        // the sample frame they start at
 
@@ -154,20 +154,23 @@ void feedReadyMusic(Run& run, bool drain) {
     }
 }
 
-void feedMusicWhileRendering(void* user) { feedReadyMusic(*static_cast<Run*>(user), false); }
-
-void checkSpan(const CaptureOptions& options, std::string& error) {
-    if (options.toMs >= 0 && options.toMs <= options.fromMs)
-        error = "--to must come after --from";
-    else if (options.fromMs >= demoEndMs)
-        error = "--from is past the demo's end at " + demoEndText();
+// With jobs, the music is encoded while they render, when its codec allows.
+void startMusicBeside(void* user) {
+    Run& run = *static_cast<Run*>(user);
+    if (run.video && encodesMusicEarly(run.encoder)) startMusicEncoder(run.music, run.encoder, run.files.work + "/music.m4a");
 }
+
+void feedMusicWhileRendering(void* user) { feedReadyMusic(*static_cast<Run*>(user), false); }
 
 // Everything that can be refused before anything is rendered, and the work folder.
 bool prepare(Run& run, int jobs, std::string& error) {
     const CaptureOptions& options = run.options;
-    checkSpan(options, error);
-    if (!error.empty()) return false;
+    // The command line has made sure that --to comes after --from; only the capture knows that
+    // its span must start before the demo's end (play runs up to any time before it).
+    if (options.fromMs >= demoEndMs) {
+        error = "--from is past the demo's end at " + demoEndText();
+        return false;
+    }
     if (!standardOutputOpen(error)) return false;
     struct stat info;
     if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
@@ -357,10 +360,8 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     shape.audioOffset = run.files.audioOffset;
     run.jobs = splitIntoJobs(shape, run.firstFrame, run.endFrame, *run.reports);
     auto started = std::chrono::steady_clock::now();
-    if (jobCount > 1 && run.video && encodesMusicEarly(run.encoder))
-        startMusicEncoder(run.music, run.encoder, run.files.work + "/music.m4a");
     std::string failure;
-    int code = runJobs(session, run.jobs, run.progress, feedMusicWhileRendering, &run, failure);
+    int code = runJobs(session, run.jobs, run.progress, {startMusicBeside, feedMusicWhileRendering, &run}, failure);
     *stoppedBy = terminationStop();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 

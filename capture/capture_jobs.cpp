@@ -75,7 +75,7 @@ void showJobsProgress(const std::vector<Job>& jobs, Progress& progress) {
 }
 
 // Waits for every job, passing the stop signals on and drawing the progress of them all.
-void superviseJobs(std::vector<Job>& jobs, Progress& progress, void (*idle)(void*), void* user) {
+void superviseJobs(std::vector<Job>& jobs, Progress& progress, const JobsBeside& beside) {
     int forwarded = 0;  // signals passed on: one to finish, a second to abandon
     int64_t total = 0;
     for (const Job& job : jobs) total += job.span.endFrame - job.span.firstFrame;
@@ -88,7 +88,7 @@ void superviseJobs(std::vector<Job>& jobs, Progress& progress, void (*idle)(void
         bool running = reapJobs(jobs);
         showJobsProgress(jobs, progress);
         if (!running) break;
-        if (idle) idle(user);
+        if (beside.idle) beside.idle(beside.user);
         usleep(50000);
     }
     endProgress(progress);
@@ -178,7 +178,7 @@ std::vector<Job> splitIntoJobs(const CaptureSpan& shape, int64_t first, int64_t 
     return jobs;
 }
 
-int runJobs(CaptureSession& session, std::vector<Job>& jobs, Progress& progress, void (*idle)(void*), void* user,
+int runJobs(CaptureSession& session, std::vector<Job>& jobs, Progress& progress, const JobsBeside& beside,
             std::string& failure) {
     if (jobs.size() == 1) {
         int code = captureSpan(session, jobs[0].span, failure);
@@ -187,7 +187,8 @@ int runJobs(CaptureSession& session, std::vector<Job>& jobs, Progress& progress,
     }
     pid_t parent = getpid();
     for (Job& job : jobs) startJob(session, job, parent);
-    superviseJobs(jobs, progress, idle, user);
+    if (beside.started) beside.started(beside.user);
+    superviseJobs(jobs, progress, beside);
     return reportFailedJob(jobs);
 }
 

@@ -43,11 +43,18 @@ int jobCountFor(const CaptureOptions& options, int64_t frames);
 // options, the output and the audio file they share) with its own frames, segment and report.
 std::vector<Job> splitIntoJobs(const CaptureSpan& shape, int64_t first, int64_t end, JobReports& reports);
 
+// What the capture does beside jobs in processes of their own: `started` once they are all
+// forked (so that what it starts is not inherited by them), `idle` between looks at them, which
+// must not block. Both get `user`.
+struct JobsBeside {
+    void (*started)(void* user) = nullptr;
+    void (*idle)(void* user) = nullptr;
+    void* user = nullptr;
+};
+
 // Runs every job to its end and returns the exit code of the first that failed, whose own words go
 // to standard error (0 when none did; with one job, its `failure` is returned instead of printed).
-// While the jobs of several processes run, `idle(user)` is called between looks at them; it must
-// not block.
-int runJobs(CaptureSession& session, std::vector<Job>& jobs, Progress& progress, void (*idle)(void* user), void* user,
+int runJobs(CaptureSession& session, std::vector<Job>& jobs, Progress& progress, const JobsBeside& beside,
             std::string& failure);
 
 // The first frame whose samples may not all be in the audio file yet: the spans in order, a job
