@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CaptureEdges, AMusicEncoderThatStallsLeavesTheMusicToTheJoin) {
     // The music's own encoder never reads: more music than its pipe and queue hold, so that the
     // supervision of the jobs would wait on it. The jobs render on, and the join encodes the samples.
-    fakeFfmpeg("case \"$last\" in *music.m4a) exec sleep 600;; esac\nexec \"$real\" \"$@\"");
+    fakeFfmpeg("case \"$last\" in *music.m4a) exec sleep 100000;; esac\nexec \"$real\" \"$@\"");
     Outcome outcome = capture(span("out.mp4", 0, 20000, 2));
     ASSERT_EQ(outcome.code, 0) << outcome.err;
     std::vector<ProbedStream> streams = probeStreams(scratch.file("out.mp4"));
@@ -148,7 +148,7 @@ TEST_F(CaptureEdges, AMusicEncoderThatStallsLeavesTheMusicToTheJoin) {
 }
 
 TEST_F(CaptureEdges, TheFirstCtrlCReachesTheJobsWhileTheMusicEncoderStalls) {
-    fakeFfmpeg("case \"$last\" in *music.m4a) exec sleep 600;; esac\nexec \"$real\" \"$@\"");
+    fakeFfmpeg("case \"$last\" in *music.m4a) exec sleep 100000;; esac\nexec \"$real\" \"$@\"");
     // Two spans of 45 s: when the second job has written 1000 frames the first has completed far
     // more music than the stalled encoder can queue (about 19 s). The job itself sends the
     // capture its Ctrl+C.
