@@ -465,8 +465,10 @@ bool encodeFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error) 
     // a full disk); the broken pipe is only how the capture noticed.
     closePipe(encoder.video);
     int status = 0;
-    if (encoder.child < 0 || terminationAbandoned() || !waitForChild(encoder.child, status, terminationAbandoned)) return false;
-    encoder.child = -1;
+    if (encoder.child < 0 || terminationAbandoned()) return false;
+    bool waited = waitForChild(encoder.child, status, terminationAbandoned);
+    encoder.child = -1;  // reaped either way
+    if (!waited) return false;
     std::string own;
     if (!ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.segment, own))
         error = own;
