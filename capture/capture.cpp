@@ -2,11 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,21 +10,20 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <new>
+#include <memory>
 #include <vector>
 
+#include "capture/capture_jobs.h"
 #include "capture/capture_session.h"
 #include "capture/capture_span.h"
 #include "capture/frame_folder.h"
 #include "capture/video_encoder.h"
+#include "platform/file_bytes.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "runtime/runtime.h"
 
 namespace {
-
-// Unless --jobs says otherwise, spans shorter than this are not worth a process of their own: each
-// one starts the demo, Mesa and an encoder and runs up to its start.
-constexpr int64_t shortestSpanFrames = 30;
 
 std::string sizeText(uint64_t bytes) {
     char text[32];
@@ -50,8 +45,8 @@ std::string baseNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A folder of the capture's own for its segments, frames, music and job logs: made beside the
-// output, so that what is finished there moves into place by renaming.
+// A folder of the capture's own for its segments, frames and music: made beside the output, so
+// that what is finished there moves into place by renaming.
 bool makeWorkFolder(const std::string& near, const std::string& name, std::string& work, std::string& error) {
     std::string pattern = near + "/." + name + ".capture-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
@@ -77,87 +72,27 @@ void removeWorkFolder(const std::string& work) {
     rmdir(work.c_str());
 }
 
-int defaultJobs(const CaptureOptions& options) {
-    long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    if (cores < 1) cores = 1;
-    // Each job takes one core to rasterise and, up to about a megapixel, about two for its encoder;
-    // above it the encoder's faster preset (see captureDemo) needs about one. Beyond eight jobs the
-    // processes contend for memory bandwidth more than they add.
-    bool small = int64_t(options.width) * options.height <= 1000000;
-    long jobs = std::min<long>(cores / (small ? 3 : 2), 8);
-    return int(std::max<long>(jobs, 1));
-}
+// What a capture makes on disk, owned: whichever way the capture ends, the temporaries go, and a
+// frames folder that it made goes too unless the frames were kept in it.
+struct CaptureFiles {
+    OutputFile target;       // a video: its temporary beside the output
+    std::string work;        // the work folder
+    std::string madeFolder;  // a frames folder that did not exist before
+    std::string audioPath;   // the music's raw samples (a video) or music.wav (frames), in the work folder
+    int audioFd = -1;
+    int64_t audioOffset = 0;  // where the first sample goes: after the WAV header for frames
+    bool kept = false;        // the output is in place
 
-struct Job {
-    CaptureSpan span;
-    SpanReport* report = nullptr;
-    pid_t pid = -1;
-    bool ended = false;
-    int status = 0;
-    std::string log;  // its standard error
+    CaptureFiles() = default;
+    CaptureFiles(const CaptureFiles&) = delete;
+    CaptureFiles& operator=(const CaptureFiles&) = delete;
+    ~CaptureFiles() {
+        if (audioFd >= 0) close(audioFd);
+        abandonOutput(target);
+        removeWorkFolder(work);
+        if (!kept && !madeFolder.empty()) rmdir(madeFolder.c_str());
+    }
 };
-
-// A job in a process of its own, in a process group of its own so that the terminal's Ctrl+C comes
-// only to the capture, which passes it on once.
-void startJob(CaptureSession& session, Job& job, pid_t parent) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    pid_t pid = fork();
-    if (pid != 0) {
-        job.pid = pid;
-        return;
-    }
-    setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    int null = open("/dev/null", O_WRONLY);
-    int log = open(job.log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (null >= 0) dup2(null, STDOUT_FILENO);
-    if (log >= 0) dup2(log, STDERR_FILENO);
-    std::string failure;
-    int code = captureSpan(session, job.span, failure);
-    if (!failure.empty()) std::fprintf(stderr, "quarzel: %s\n", failure.c_str());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(code);
-}
-
-std::string readLog(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-        char block[4096];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0) text.append(block, got);
-        std::fclose(file);
-    }
-    return text;
-}
-
-bool writeAll(int fd, const void* data, size_t size, off_t at) {
-    const char* bytes = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t done = pwrite(fd, bytes, size, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes += done;
-        size -= size_t(done);
-        at += done;
-    }
-    return true;
-}
-
-bool readAll(int fd, void* data, size_t size, off_t at) {
-    char* bytes = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t done = pread(fd, bytes, size, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes += done;
-        size -= size_t(done);
-        at += done;
-    }
-    return true;
-}
 
 struct Run {
     CaptureOptions options;
@@ -165,60 +100,78 @@ struct Run {
     VideoSettings encoder;
     int64_t firstFrame = 0;
     int64_t endFrame = 0;
-    std::string work;
-    std::string audioPath;
-    int audioFd = -1;
-    int64_t audioOffset = 0;
-    bool madeFolder = false;  // the frames folder did not exist before
+    CaptureFiles files;
+    std::unique_ptr<JobReports> reports;
     std::vector<Job> jobs;
-    SpanReport* reports = nullptr;
     Progress progress;
-    AudioEncoder music;  // with jobs, the music encoded while they render (when its codec allows)
+    AudioEncoder music;  // with jobs, the music encoded while they render (startMusicBeside)
+    std::vector<int16_t> block;  // the samples read for the music's encoder and not yet taken
+    int64_t blockAt = -1;        // the sample frame they start at
+
+    Run() = default;
+    Run(const Run&) = delete;
+    Run& operator=(const Run&) = delete;
+    ~Run() {
+        if (music.child >= 0) abandonMusic(music);
+    }
 };
 
-// The first frame whose samples may not all be in the audio file yet: the spans in order, a job
-// that ended well counting whole, and of the first other one the frames before the one it is on
-// (a job writes a frame's samples just after counting the frame).
-int64_t firstFrameWithoutMusic(const Run& run) {
-    for (const Job& job : run.jobs) {
-        int64_t length = job.span.endFrame - job.span.firstFrame;
-        int64_t written = job.report->written.load();
-        bool whole = job.ended && WIFEXITED(job.status) && WEXITSTATUS(job.status) == 0 && written == length;
-        if (!whole) return job.span.firstFrame + std::max<int64_t>(written - 1, 0);
-    }
-    return run.endFrame;
+int64_t sampleOf(const Run& run, int64_t frame) {
+    return frameStartSample(run.options.rate, frame) - frameStartSample(run.options.rate, run.firstFrame);
 }
 
-// Hands the music's encoder what the jobs have completed since; a few blocks at a time, so that
-// the supervising loop stays quick to pass on a signal.
-void feedReadyMusic(Run& run, int blocks) {
-    if (run.music.failed) return;
-    const FrameRate& rate = run.options.rate;
-    int64_t ready = frameStartSample(rate, firstFrameWithoutMusic(run)) - frameStartSample(rate, run.firstFrame);
+// Hands the music's encoder what the jobs have completed since, a block at a time. Without
+// `drain` it stops at an encoder that has enough queued, so that the supervision of the jobs never
+// waits on it; with it, it waits for the encoder up to the last sample, and gives the music up to
+// the join when the encoder stalls or a stop signal comes.
+void feedReadyMusic(Run& run, bool drain) {
     constexpr int64_t blockFrames = 65536;
-    std::vector<int16_t> block;
-    for (; run.music.fed < ready && blocks > 0; --blocks) {
+    int64_t ready = sampleOf(run, firstFrameWithoutMusic(run.jobs, run.endFrame));
+    auto lastTaken = std::chrono::steady_clock::now();
+    while (!run.music.failed && run.music.fed < ready) {
         int64_t frames = std::min(ready - run.music.fed, blockFrames);
-        block.resize(size_t(frames) * 2);
-        if (!readAll(run.audioFd, block.data(), size_t(frames) * 4, off_t(run.audioOffset + 4 * run.music.fed))) {
-            abandonMusic(run.music);  // the join encodes the samples itself
+        if (run.blockAt != run.music.fed || run.block.size() != size_t(frames) * 2) {
+            run.block.resize(size_t(frames) * 2);
+            run.blockAt = -1;
+            if (!readAllAt(run.files.audioFd, run.block.data(), size_t(frames) * 4,
+                           off_t(run.files.audioOffset + 4 * run.music.fed))) {
+                abandonMusic(run.music);  // the join encodes the samples itself
+                return;
+            }
+            run.blockAt = run.music.fed;
+        }
+        MusicFed fed = feedMusic(run.music, run.block.data(), size_t(frames), false);
+        if (fed == MusicFed::taken) {
+            lastTaken = std::chrono::steady_clock::now();
+            continue;
+        }
+        if (fed == MusicFed::failed || !drain) return;
+        if (terminationStop() || std::chrono::steady_clock::now() - lastTaken > musicStallLimit) {
+            abandonMusic(run.music);
             return;
         }
-        if (!feedMusic(run.music, block.data(), size_t(frames))) return;
+        usleep(2000);
     }
 }
 
-void checkSpan(const CaptureOptions& options, std::string& error) {
-    if (options.toMs >= 0 && options.toMs <= options.fromMs)
-        error = "--to must come after --from";
-    else if (options.fromMs >= demoEndMs)
-        error = "--from is past the demo's end at 226.9 s";
+// With jobs, the music is encoded while they render, when its codec allows.
+void startMusicBeside(void* user) {
+    Run& run = *static_cast<Run*>(user);
+    if (run.video && encodesMusicEarly(run.encoder)) startMusicEncoder(run.music, run.encoder, run.files.work + "/music.m4a");
 }
 
-bool prepare(Run& run, OutputFile& target, std::string& error) {
+void feedMusicWhileRendering(void* user) { feedReadyMusic(*static_cast<Run*>(user), false); }
+
+// Everything that can be refused before anything is rendered, and the work folder.
+bool prepare(Run& run, int jobs, std::string& error) {
     const CaptureOptions& options = run.options;
-    checkSpan(options, error);
-    if (!error.empty()) return false;
+    // The command line has made sure that --to comes after --from; only the capture knows that
+    // its span must start before the demo's end (play runs up to any time before it).
+    if (options.fromMs >= demoEndMs) {
+        error = "--from is past the demo's end at " + demoEndText();
+        return false;
+    }
+    if (!standardOutputOpen(error)) return false;
     struct stat info;
     if (stat(options.output.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
         error = options.output + ": " + fileTypePhrase(info.st_mode) +
@@ -226,70 +179,37 @@ bool prepare(Run& run, OutputFile& target, std::string& error) {
         return false;
     }
     run.video = hasExtension(options.output) && !isFolder(options.output);
+    CaptureFiles& files = run.files;
     if (run.video) {
-        run.encoder.path = options.output;
-        run.encoder.width = options.width;
-        run.encoder.height = options.height;
-        run.encoder.rate = options.rate;
-        run.encoder.lossless = options.lossless;
-        run.encoder.quality = options.quality;
-        run.encoder.chroma444 = options.chroma444;
+        run.encoder = videoSettingsFor(options, jobs, sysconf(_SC_NPROCESSORS_ONLN));
         if (!checkVideoSettings(run.encoder, error)) return false;
-        if (!beginOutput(target, options.output, error)) return false;
-        return makeWorkFolder(folderOf(target.finalPath), baseNameOf(target.finalPath), run.work, error);
+        if (!beginOutput(files.target, options.output, error)) return false;
+        return makeWorkFolder(folderOf(files.target.finalPath), baseNameOf(files.target.finalPath), files.work, error);
     }
     if (options.quality >= 0 || options.chroma444) {
         error = std::string(options.quality >= 0 ? "--quality" : "--chroma") +
                 " goes with a video (.mp4, .mkv, .webm); PNG frames are kept without loss";
         return false;
     }
-    run.madeFolder = !isFolder(options.output);
+    if (!isFolder(options.output)) files.madeFolder = options.output;
     if (!checkFrameFolder(options.output, error)) return false;
-    return makeWorkFolder(options.output, "frames", run.work, error);
+    return makeWorkFolder(options.output, "frames", files.work, error);
 }
 
-int64_t totalWritten(const Run& run) {
-    int64_t total = 0;
-    for (const Job& job : run.jobs) total += job.report->written.load();
-    return total;
-}
-
-// Waits for every job, passing the stop signals on and drawing the progress of them all.
-void superviseJobs(Run& run) {
-    int forwarded = 0;  // signals passed on: one to finish, a second to abandon
-    startProgress(run.progress, "capture", run.endFrame - run.firstFrame);
-    for (;;) {
-        int wanted = captureAbandoned() ? 2 : captureStopSignal() ? 1 : 0;
-        for (; forwarded < wanted; ++forwarded)
-            for (Job& job : run.jobs)
-                if (!job.ended) kill(job.pid, SIGTERM);
-        bool running = false;
-        for (Job& job : run.jobs) {
-            if (job.ended) continue;
-            pid_t done = waitpid(job.pid, &job.status, WNOHANG);
-            if (done == job.pid)
-                job.ended = true;
-            else
-                running = true;
-        }
-        const Job* shown = &run.jobs.back();
-        for (const Job& job : run.jobs) {
-            if (job.report->written.load() < job.span.endFrame - job.span.firstFrame) {
-                shown = &job;
-                break;
-            }
-        }
-        showProgress(run.progress, totalWritten(run), shown->report->part.load(), float(shown->report->demoMs.load()) / 100.0f);
-        if (!running) break;
-        feedReadyMusic(run, 4);
-        usleep(50000);
-    }
-    endProgress(run.progress);
+// The file of the music's raw samples in the work folder, which every job writes at its place.
+bool openAudio(Run& run, std::string& error) {
+    CaptureFiles& files = run.files;
+    files.audioPath = files.work + (run.video ? "/music.raw" : std::string("/") + musicWavName);
+    files.audioOffset = run.video ? 0 : 44;
+    files.audioFd = open(files.audioPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (files.audioFd >= 0) return true;
+    error = files.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
+    return false;
 }
 
 std::string partsText(const int64_t* partStarts, const FrameRate& rate) {
     std::string parts;
-    for (int part = 1; part <= 13; ++part) {
+    for (int part = 1; part <= demoPartCount; ++part) {
         if (partStarts[part] < 0) continue;
         char entry[48];
         std::snprintf(entry, sizeof entry, "%s%d at %.2f s", parts.empty() ? "" : ", ", part,
@@ -304,23 +224,22 @@ std::string partsText(const int64_t* partStarts, const FrameRate& rate) {
 bool commitFrames(Run& run, int64_t frames, std::string& error) {
     const std::string& folder = run.options.output;
     uint8_t header[44];
-    uint64_t samples = uint64_t(frameStartSample(run.options.rate, run.firstFrame + frames) -
-                                frameStartSample(run.options.rate, run.firstFrame));
+    uint64_t samples = uint64_t(sampleOf(run, run.firstFrame + frames));
     wavHeader(header, samples);
     std::string wav = folder + "/" + musicWavName;
-    if (!writeAll(run.audioFd, header, sizeof header, 0) || ftruncate(run.audioFd, off_t(44 + 4 * samples)) != 0 ||
-        fsync(run.audioFd) != 0) {
+    int fd = run.files.audioFd;
+    if (!writeAll(fd, header, sizeof header, 0) || ftruncate(fd, off_t(44 + 4 * samples)) != 0 || fsync(fd) != 0) {
         error = wav + ": cannot write it (" + std::strerror(errno) + ")";
         return false;
     }
     for (int64_t number = 0; number < frames; ++number) {
         std::string name = frameFileName(number);
-        if (rename((run.work + "/" + name).c_str(), (folder + "/" + name).c_str()) != 0) {
+        if (rename((run.files.work + "/" + name).c_str(), (folder + "/" + name).c_str()) != 0) {
             error = folder + "/" + name + ": cannot put it in place (" + std::strerror(errno) + ")";
             return false;
         }
     }
-    if (rename(run.audioPath.c_str(), wav.c_str()) != 0) {
+    if (rename(run.files.audioPath.c_str(), wav.c_str()) != 0) {
         error = wav + ": cannot put it in place (" + std::strerror(errno) + ")";
         return false;
     }
@@ -339,25 +258,82 @@ uint64_t folderBytes(const Run& run, int64_t frames) {
     return bytes;
 }
 
-}  // namespace
-
-int captureJobsFor(const CaptureOptions& options) {
-    return options.jobs > 0 ? options.jobs : defaultJobs(options);
+// The segments joined beside the music into the output, which then takes the output's place.
+bool joinVideo(Run& run, const Captured& captured, std::string& error) {
+    int64_t samples = sampleOf(run, run.firstFrame + captured.frames);
+    std::fprintf(stderr, "capture: joining %zu segment%s and the music\n", captured.segments.size(),
+                 captured.segments.size() == 1 ? "" : "s");
+    std::fflush(stderr);
+    // The music encoded beside the frames is used when it holds every sample of the video: all
+    // spans complete. Otherwise (stopped early) the join encodes the samples kept.
+    bool musicEncoded = false;
+    if (!run.music.failed && captured.frames == run.endFrame - run.firstFrame) {
+        feedReadyMusic(run, true);
+        musicEncoded = !run.music.failed && run.music.fed == samples && finishMusic(run.music);
+    }
+    if (!musicEncoded) abandonMusic(run.music);
+    CaptureFiles& files = run.files;
+    if (ftruncate(files.audioFd, off_t(4 * samples)) != 0) {
+        error = files.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
+        return false;
+    }
+    const std::string& music = musicEncoded ? run.music.path : files.audioPath;
+    return joinSegments(run.encoder, captured.segments, files.work + "/segments.ffconcat", music, musicEncoded,
+                        files.target.temporary, error) &&
+           commitOutput(files.target, error);
 }
+
+// The output put in place from what the jobs completed; false, having said why, when it failed.
+bool keepOutput(Run& run, const Captured& captured, int stoppedBy) {
+    const std::string& output = run.options.output;
+    if (captured.frames == 0) {
+        if (stoppedBy)
+            std::fprintf(stderr, "quarzel: stopped before the first frame; %s is left as it was\n", output.c_str());
+        else
+            std::fprintf(stderr, "quarzel: nothing was captured\n");
+        return false;
+    }
+    if (terminationAbandoned()) {
+        std::fprintf(stderr, "quarzel: stopped again; %s is left as it was\n", output.c_str());
+        return false;
+    }
+    std::string error;
+    if (run.video ? !joinVideo(run, captured, error) : !commitFrames(run, captured.frames, error)) {
+        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
+        return false;
+    }
+    run.files.kept = true;
+    uint64_t bytes = run.video ? fileBytes(run.files.target.finalPath) : folderBytes(run, captured.frames);
+    std::printf("%s: %s\n", output.c_str(), sizeText(bytes).c_str());
+    return true;
+}
+
+// Told once the output is in place, so that it never counts frames that were not kept.
+void printSummary(const Run& run, const Captured& captured, double seconds, bool capped) {
+    const FrameRate& rate = run.options.rate;
+    double videoSeconds = double(captured.frames) / framesPerSecond(rate);
+    std::string more = run.jobs.size() > 1 ? ", " + std::to_string(run.jobs.size()) + " jobs" : "";
+    // What a start deep into the demo cost: the longest run-up of any job, before its first frame.
+    char runUp[48] = "";
+    if (captured.runUpMs >= 0) std::snprintf(runUp, sizeof runUp, ", run-up %.1f s", captured.runUpMs / 1000.0);
+    more += runUp;
+    std::fprintf(stderr, "capture: %lld frames, %.2f s of video at %g fps, rendered in %.1f s (%.1f frames a second)%s\n",
+                 static_cast<long long>(captured.frames), videoSeconds, framesPerSecond(rate), seconds,
+                 seconds > 0 ? double(captured.frames) / seconds : 0.0, more.c_str());
+    std::string parts = partsText(captured.partStarts, rate);
+    if (!parts.empty()) std::fprintf(stderr, "capture: parts %s\n", parts.c_str());
+    if (capped)
+        std::fprintf(stderr, "capture: the music ended and restarted the demo clock before the demo's end; "
+                             "stopped at %s, the demo's length\n", demoEndText().c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     *stoppedBy = 0;
     Run run;
     run.options = options;
-    OutputFile target;
-    std::string error;
-    if (!prepare(run, target, error)) {
-        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
-        abandonOutput(target);
-        removeWorkFolder(run.work);
-        if (run.madeFolder) rmdir(options.output.c_str());
-        return 2;
-    }
     const FrameRate& rate = options.rate;
     run.firstFrame = firstFrameFrom(rate, options.fromMs);
     // Without --to: up to the frame that passes the last part's end, which is where the demo ends
@@ -366,182 +342,43 @@ int captureDemo(const CaptureOptions& options, int* stoppedBy) {
     run.endFrame = options.toMs >= 0 ? firstFrameFrom(rate, options.toMs) : firstFrameFrom(rate, demoEndMs) + 1;
     if (run.endFrame <= run.firstFrame) run.endFrame = run.firstFrame + 1;
     int64_t frames = run.endFrame - run.firstFrame;
-
-    int64_t spans = options.jobs > 0 ? frames : frames / shortestSpanFrames;
-    int jobCount = int(std::clamp<int64_t>(spans, 1, captureJobsFor(options)));
-    long cores = std::max(1L, sysconf(_SC_NPROCESSORS_ONLN));
-    // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
-    // pace with a job's renderer; one alone in a capture of one job (what a machine short of memory
-    // asks for), which then stays within 200 MB at 640 x 480 (the second thread holds another 9 MB).
-    // Above a megapixel the jobs share the cores, and x264's "fast" would spend two thirds of the
-    // capture's processor time (at 2880 x 2160, 0.27 s a frame against the renderer's 0.1);
-    // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity (luma
-    // SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps pace,
-    // and the slower presets cost time and hardly shrink the file at this quality.
-    bool small = int64_t(options.width) * options.height <= 1000000;
-    run.encoder.threads = small ? (jobCount == 1 ? 1 : 2) : int(std::clamp<long>((cores + jobCount - 1) / jobCount, 1, 8));
-    run.encoder.lookahead = small ? 10 : 20;
-    run.encoder.preset = small ? "fast" : "superfast";
-
-    run.audioPath = run.work + (run.video ? "/music.raw" : std::string("/") + musicWavName);
-    run.audioOffset = run.video ? 0 : 44;
-    run.audioFd = open(run.audioPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (run.audioFd < 0) {
-        std::fprintf(stderr, "quarzel: %s: cannot write it (%s)\n", run.audioPath.c_str(), std::strerror(errno));
-        abandonOutput(target);
-        removeWorkFolder(run.work);
+    int jobCount = jobCountFor(options, frames);
+    std::string error;
+    if (!prepare(run, jobCount, error) || !openAudio(run, error)) {
+        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
         return 2;
     }
 
     CaptureSession session;
-    size_t sharedBytes = sizeof(SpanReport) * size_t(jobCount);
-    void* shared = jobCount > 1 ? mmap(nullptr, sharedBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0)
-                                : ::operator new(sharedBytes);
-    run.reports = static_cast<SpanReport*>(shared);
+    run.reports = std::make_unique<JobReports>(jobCount);
+    CaptureSpan shape;
+    shape.options = options;
+    shape.video = run.video;
+    shape.settings = run.encoder;
+    shape.frameFolder = run.files.work;
+    shape.audioFd = run.files.audioFd;
+    shape.audioOffset = run.files.audioOffset;
+    run.jobs = splitIntoJobs(shape, run.firstFrame, run.endFrame, *run.reports);
     auto started = std::chrono::steady_clock::now();
-    run.jobs.resize(size_t(jobCount));
-    for (int k = 0; k < jobCount; ++k) {
-        Job& job = run.jobs[size_t(k)];
-        job.report = new (&run.reports[k]) SpanReport;
-        for (int64_t& start : job.report->partStarts) start = -1;
-        CaptureSpan& span = job.span;
-        span.options = options;
-        span.firstFrame = run.firstFrame + frames * k / jobCount;
-        span.endFrame = run.firstFrame + frames * (k + 1) / jobCount;
-        span.captureFirst = run.firstFrame;
-        span.video = run.video;
-        span.settings = run.encoder;
-        char name[32];
-        std::snprintf(name, sizeof name, "/segment-%03d.nut", k);
-        span.segment = run.work + name;
-        span.frameFolder = run.work;
-        span.audioFd = run.audioFd;
-        span.audioOffset = run.audioOffset;
-        span.progress = jobCount == 1;
-        span.progressTotal = frames;
-        span.report = job.report;
-        std::snprintf(name, sizeof name, "/job-%03d.log", k);
-        job.log = run.work + name;
-    }
-
-    int code = 0;
     std::string failure;
-    if (jobCount == 1) {
-        Job& job = run.jobs[0];
-        code = captureSpan(session, job.span, failure);
-        job.ended = true;
-    } else {
-        pid_t parent = getpid();
-        for (Job& job : run.jobs) startJob(session, job, parent);
-        if (run.video && encodesMusicEarly(run.encoder)) startMusicEncoder(run.music, run.encoder, run.work + "/music.m4a");
-        superviseJobs(run);
-        // The first job that failed tells why, in its own words.
-        for (Job& job : run.jobs) {
-            int jobCode = WIFEXITED(job.status) ? WEXITSTATUS(job.status) : 128 + WTERMSIG(job.status);
-            if (jobCode == 0) continue;
-            std::string log = readLog(job.log);
-            if (!WIFEXITED(job.status))
-                log += "quarzel: a capture job ended by signal " + std::to_string(WTERMSIG(job.status)) + "\n";
-            std::fputs(log.c_str(), stderr);
-            code = jobCode;
-            break;
-        }
-    }
-    *stoppedBy = captureStopSignal();
+    int code = runJobs(session, run.jobs, run.progress, {startMusicBeside, feedMusicWhileRendering, &run}, failure);
+    *stoppedBy = terminationStop();
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-    // What is complete: the spans in order, up to the first that was cut short.
-    std::vector<Segment> segments;
-    int64_t written = 0;
-    int64_t partStarts[14];
-    for (int64_t& start : partStarts) start = -1;
-    bool demoEnded = false;
-    for (Job& job : run.jobs) {
-        int64_t spanWritten = job.report->written.load();
-        for (int part = 1; part <= 13; ++part)
-            if (partStarts[part] < 0 && job.report->partStarts[part] >= 0) partStarts[part] = written + job.report->partStarts[part];
-        if (spanWritten > 0) segments.push_back({job.span.segment, spanWritten});
-        written += spanWritten;
-        demoEnded = demoEnded || job.report->demoEnded;
-        if (spanWritten < job.span.endFrame - job.span.firstFrame) break;
-    }
-    bool capped = options.toMs < 0 && code == 0 && !*stoppedBy && !demoEnded && written == frames;
-
-    // The demo's exit step has printed the frame rate when a single job ran the demo to its end.
-    // Otherwise the capture's own: frames written over the whole time, run-up and start included
+    Captured captured = capturedSpans(run.jobs);
+    bool capped = options.toMs < 0 && code == 0 && !*stoppedBy && !captured.demoEnded && captured.frames == frames;
+    // The capture's own frame rate: frames written over the whole time, run-up and start included
     // (the run-up's frames are drawn too, but at 1 x 1, and would make a span look fast).
-    if (code == 0 && (jobCount > 1 || !demoEnded)) std::printf("fps: %2.2f\n", seconds > 0 ? double(written) / seconds : 0.0);
+    if (code == 0 && captured.frames > 0) std::printf("fps: %2.2f\n", seconds > 0 ? double(captured.frames) / seconds : 0.0);
     std::fflush(stdout);
-
     if (!failure.empty()) std::fprintf(stderr, "quarzel: %s\n", failure.c_str());
-    bool done = false;
-    if (code != 0) {
-        // Nothing of a failed capture is kept.
-    } else if (written == 0) {
-        if (!*stoppedBy) std::fprintf(stderr, "quarzel: nothing was captured\n");
-    } else if (captureAbandoned()) {
-        std::fprintf(stderr, "quarzel: stopped again; %s is left as it was\n", options.output.c_str());
-    } else if (run.video) {
-        int64_t samples = frameStartSample(rate, run.firstFrame + written) - frameStartSample(rate, run.firstFrame);
-        std::fprintf(stderr, "capture: joining %zu segment%s and the music\n", segments.size(), segments.size() == 1 ? "" : "s");
-        std::fflush(stderr);
-        // The music encoded beside the frames is used when it holds every sample of the video: all
-        // spans complete. Otherwise (stopped early) the join encodes the samples kept.
-        bool musicEncoded = false;
-        if (!run.music.failed && written == frames) {
-            feedReadyMusic(run, 1 << 30);
-            musicEncoded = run.music.fed == samples && finishMusic(run.music);
-        }
-        if (!musicEncoded) abandonMusic(run.music);
-        if (ftruncate(run.audioFd, off_t(4 * samples)) != 0) {
-            error = run.audioPath + ": cannot write it (" + std::strerror(errno) + ")";
-        } else if (joinSegments(run.encoder, segments, run.work + "/segments.ffconcat",
-                                musicEncoded ? run.music.path : run.audioPath, musicEncoded, target.temporary, error) &&
-                   commitOutput(target, error)) {
-            done = true;
-            std::printf("%s: %s\n", options.output.c_str(), sizeText(fileBytes(target.finalPath)).c_str());
-        }
-        if (!done) std::fprintf(stderr, "quarzel: %s\n", error.c_str());
-    } else if (commitFrames(run, written, error)) {
-        done = true;
-        std::printf("%s: %s\n", options.output.c_str(), sizeText(folderBytes(run, written)).c_str());
-    } else {
-        std::fprintf(stderr, "quarzel: %s\n", error.c_str());
-    }
-    // Told once the output is in place, so that it never counts frames that were not kept.
-    if (done) {
-        double videoSeconds = double(written) / framesPerSecond(rate);
-        std::string more = jobCount > 1 ? ", " + std::to_string(jobCount) + " jobs" : "";
-        // What a start deep into the demo cost: the longest run-up of any job, before its first frame.
-        int runUpMs = -1;
-        for (const Job& job : run.jobs) runUpMs = std::max(runUpMs, job.report->runUpMs.load());
-        char runUp[48] = "";
-        if (runUpMs >= 0) std::snprintf(runUp, sizeof runUp, ", run-up %.1f s", runUpMs / 1000.0);
-        more += runUp;
-        std::fprintf(stderr, "capture: %lld frames, %.2f s of video at %g fps, rendered in %.1f s (%.1f frames a second)%s\n",
-                     static_cast<long long>(written), videoSeconds, framesPerSecond(rate), seconds,
-                     seconds > 0 ? double(written) / seconds : 0.0, more.c_str());
-        std::string parts = partsText(partStarts, rate);
-        if (!parts.empty()) std::fprintf(stderr, "capture: parts %s\n", parts.c_str());
-        if (capped)
-            std::fprintf(stderr, "capture: the music ended and restarted the demo clock before the demo's end; "
-                                 "stopped at %.1f s, the demo's length\n", double(demoEndMs - 1) / 1000.0);
-        std::fflush(stderr);
-    }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    if (!done && code == 0 && written > 0 && !captureAbandoned()) code = 2;
 
-    if (run.music.child >= 0) abandonMusic(run.music);
-    close(run.audioFd);
-    abandonOutput(target);
-    removeWorkFolder(run.work);
-    if (!done && run.madeFolder) rmdir(options.output.c_str());
-    for (Job& job : run.jobs) job.report->~SpanReport();
-    if (jobCount > 1)
-        munmap(shared, sharedBytes);
-    else
-        ::operator delete(shared);
+    bool kept = code == 0 && keepOutput(run, captured, *stoppedBy);
+    if (kept) printSummary(run, captured, seconds, capped);
+    if (!kept && code == 0 && captured.frames > 0 && !terminationAbandoned()) code = 2;
+    // A report that did not arrive (standard output closed or full) is a failure of its own.
+    if (!standardOutputWritten("quarzel") && code == 0) code = 2;
+    std::fflush(stderr);
     if (*stoppedBy && code == 0) code = 128 + *stoppedBy;
     return code;
 }

@@ -1,31 +1,18 @@
 #include "capture/capture_session.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/platform.h"
 #include "runtime/runtime.h"
 
 namespace {
-
-volatile sig_atomic_t stopSignal = 0;
-volatile sig_atomic_t abandoned = 0;
-
-// The first signal asks for a clean end; a second one, when that end takes too long, for an end
-// without a file; a third, should even that not come, ends the process at once.
-void noteStop(int signal) {
-    if (!stopSignal) {
-        stopSignal = signal;
-    } else if (!abandoned) {
-        abandoned = 1;
-    } else {
-        ::signal(signal, SIG_DFL);
-        raise(signal);
-    }
-}
 
 std::string clockText(double seconds) {
     if (seconds < 0) seconds = 0;
@@ -37,34 +24,15 @@ std::string clockText(double seconds) {
 
 }  // namespace
 
-CaptureSession::CaptureSession() {
-    stopSignal = 0;
-    abandoned = 0;
-    struct sigaction action = {};
-    action.sa_handler = noteStop;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &previousPipe);
-    // A file grown past the size limit fails its write, which the capture reports, rather than
-    // ending the process with its temporaries left behind; ffmpeg inherits this.
-    sigaction(SIGXFSZ, &ignore, &previousFileSize);
-}
+CaptureSession::CaptureSession() { watchTerminationSignals(TerminationMode::staged, &kept); }
 
-CaptureSession::~CaptureSession() {
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
-    sigaction(SIGPIPE, &previousPipe, nullptr);
-    sigaction(SIGXFSZ, &previousFileSize, nullptr);
-}
+CaptureSession::~CaptureSession() { restoreSignals(kept); }
 
-int captureStopSignal() { return stopSignal; }
-bool captureAbandoned() { return abandoned != 0; }
-void noteCaptureStop(int signal) { noteStop(signal); }
+bool standardOutputOpen(std::string& error) {
+    if (fcntl(STDOUT_FILENO, F_GETFL) >= 0) return true;
+    error = std::string("cannot write standard output: ") + std::strerror(errno);
+    return false;
+}
 
 OfflineJob offlineJob(const CaptureOptions& options, void* user) {
     OfflineJob job;
@@ -86,14 +54,16 @@ OfflineEnd runOfflineJob(CaptureSession&, const OfflineJob& job) {
         } else {
             end.started = true;
             if (job.progress) startProgress(*job.progress, job.what, job.totalFrames);
-            while ((!job.more || job.more(user)) && !captureStopSignal()) timelineStep();
+            while ((!job.more || job.more(user)) && !terminationStop()) timelineStep();
         }
     } catch (const FatalReport& demoEnd) {
         end.code = demoEnd.code;
         end.ended = true;
+    } catch (const TerminationStop&) {
+        // A stop that came during a long load (a huge library): what was written is kept.
     }
     if (job.progress) endProgress(*job.progress);
-    end.stoppedBy = captureStopSignal();
+    end.stoppedBy = terminationStop();
     end.frames = offscreenFramesShown();
     if (job.finish) job.finish(user, end);
     endOffscreenRun();

@@ -3,39 +3,33 @@
 // line.
 #pragma once
 
-#include <signal.h>
-
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "runtime/capture_options.h"
 #include "runtime/offscreen_run.h"
 
 // For its lifetime: the exit step throws the FatalReport (the demo's own end, or a fatal report with
-// its exit code), so that the capture regains control and finishes its output; the first SIGINT
-// or SIGTERM only notes the signal for captureStopSignal() (finish what is captured), a second one
-// asks every wait to give up at once (captureAbandoned(): ffmpeg killed, temporaries removed,
-// nothing finished), and a third ends the process by it on the spot; SIGPIPE is ignored (a failed
-// ffmpeg shows as a failed write). Notices stay off: errors go to standard error only.
+// its exit code), so that the capture regains control and finishes its output, and the ending
+// signals are staged (platform/signals.h): the first only notes the signal for terminationStop()
+// (finish what is captured), a second one asks every wait to give up at once
+// (terminationAbandoned(): ffmpeg killed, temporaries removed, nothing finished), and a third ends
+// the process by it on the spot. Notices stay off: errors go to standard error only.
 struct CaptureSession {
     CaptureSession();
     ~CaptureSession();
     CaptureSession(const CaptureSession&) = delete;
     CaptureSession& operator=(const CaptureSession&) = delete;
     ThrowFatalReports throwing;
-    struct sigaction previousInt = {};
-    struct sigaction previousTerm = {};
-    struct sigaction previousPipe = {};
-    struct sigaction previousFileSize = {};
+    KeptSignals kept;
 };
 
-// The SIGINT or SIGTERM that arrived during the session, 0 while none has.
-int captureStopSignal();
-// A second signal came: stop waiting for anything.
-bool captureAbandoned();
-// As if the signal had arrived (a job told by its parent through its own channel).
-void noteCaptureStop(int signal);
+// Whether standard output is open, checked before an offline run opens anything: a file opened
+// while it is closed would take its number, and the run's report would go into that file. False
+// with the reason.
+bool standardOutputOpen(std::string& error);
 
 // Progress on standard error: on a terminal one line redrawn in place, at most ten times a second;
 // otherwise a line at every tenth of the way.
@@ -62,7 +56,7 @@ struct OfflineEnd {
     int code = 0;          // 4 no offscreen GL, 2 the start hook refused, else the demo's exit code
     bool started = false;  // the first frame was asked for
     bool ended = false;    // by the demo's own exit step or a fatal report, not by the job
-    int stoppedBy = 0;     // the SIGINT or SIGTERM that ended it early, 0 when none did
+    int stoppedBy = 0;     // the signal that ended it early, 0 when none did
     int64_t frames = 0;    // presented
 };
 

@@ -11,7 +11,9 @@
 
 #include "capture/capture_session.h"
 #include "capture/frame_folder.h"
+#include "demo/demo.h"
 #include "music/music.h"
+#include "platform/file_bytes.h"
 #include "runtime/offscreen_run.h"
 #include "runtime/run_up.h"
 #include "runtime/runtime.h"
@@ -26,7 +28,7 @@ void runUpToSpan(const CaptureSpan& span) {
     if (target <= 0) return;
     auto started = std::chrono::steady_clock::now();
     constexpr int64_t pieceMs = 2000;
-    for (int64_t ms = pieceMs; !captureStopSignal() && stepIndex < 26; ms += pieceMs) {
+    for (int64_t ms = pieceMs; !terminationStop() && stepIndex < demoExitStep; ms += pieceMs) {
         runUpTo(std::min(ms, target));
         if (ms >= target) break;
     }
@@ -80,20 +82,8 @@ void spanAudio(void* user, int64_t frame, const int16_t* interleaved, size_t fra
     if (!inSpan(span, frame) || !run.failure.empty()) return;
     const FrameRate& rate = span.options.rate;
     off_t at = off_t(span.audioOffset + 4 * (frameStartSample(rate, frame) - frameStartSample(rate, span.captureFirst)));
-    const char* bytes = reinterpret_cast<const char*>(interleaved);
-    size_t left = frames * 4;
-    while (left > 0) {
-        ssize_t done = pwrite(span.audioFd, bytes, left, at);
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            fail(run, span.options.output + ": cannot write the music beside the frames (" +
-                          std::strerror(done < 0 ? errno : ENOSPC) + ")");
-            return;
-        }
-        bytes += done;
-        left -= size_t(done);
-        at += done;
-    }
+    if (!writeAll(span.audioFd, interleaved, frames * 4, at))
+        fail(run, span.options.output + ": cannot write the music beside the frames (" + std::strerror(errno) + ")");
 }
 
 // The segment or the frame folder, once the context is there.
@@ -136,7 +126,9 @@ int captureSpan(CaptureSession& session, CaptureSpan& span, std::string& failure
     job.totalFrames = span.progressTotal;
     job.start = startSpan;
     job.more = wantsMore;
+    exitStepPrintsFrameRate = false;
     OfflineEnd end = runOfflineJob(session, job);
+    exitStepPrintsFrameRate = true;
     span.report->demoEnded = end.ended;
     span.report->stoppedBy = end.stoppedBy;
     int code = end.code;
@@ -146,7 +138,7 @@ int captureSpan(CaptureSession& session, CaptureSpan& span, std::string& failure
         bool finished = false;
         if (!span.video) {
             finished = finishFrameFolder(run.folder, error);
-        } else if (captureAbandoned()) {
+        } else if (terminationAbandoned()) {
             abandonSegment(run.encoder);  // a second signal: nothing more is finished
         } else {
             finished = finishSegment(run.encoder, error);

@@ -11,6 +11,7 @@
 #include "capture/capture.h"
 #include "capture/capture_session.h"
 #include "capture/video_encoder.h"
+#include "demo/demo.h"
 
 // What a span tells the capture while it runs and when it ends. It may sit in memory shared with
 // the parent process, so it holds plain values and atomics only.
@@ -20,7 +21,7 @@ struct SpanReport {
     std::atomic<int> demoMs{0};       // the demo time, in ms
     std::atomic<int> runUpMs{-1};     // the wall time its run-up took; -1 while it runs up (or had none)
     // Set before the span ends.
-    int64_t partStarts[14] = {};  // the first written frame of each part, counted from the span's start; -1: none
+    int64_t partStarts[demoPartCount + 1] = {};  // the first written frame of each part, counted from the span's start; -1: none
     bool demoEnded = false;       // the demo's exit step came
     int code = -1;                // the span's exit code
     int stoppedBy = 0;            // the signal that stopped it early

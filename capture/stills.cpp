@@ -1,5 +1,8 @@
 // The stills: the demo runs offscreen as in a capture, and the first frame at or after the middle of
 // each part's time is kept.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +14,8 @@
 #include "capture/frame_folder.h"
 #include "demo/demo.h"
 #include "music/music.h"
+#include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/png_file.h"
 #include "runtime/runtime.h"
 
@@ -28,6 +33,8 @@ struct Stills {
     std::string failure;
     Progress progress;
 };
+
+constexpr const char* sheetName = "contact-sheet.png";
 
 std::string stillName(int part) {
     char name[32];
@@ -48,22 +55,69 @@ std::string aboutStill(std::string error, const std::string& path) {
     return error;
 }
 
-void removePartials(const Stills& stills, const std::string& sheet) {
-    for (const std::string& file : stills.files) std::remove(partialName(file).c_str());
-    std::remove(partialName(sheet).c_str());
+std::string keptName(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return path.substr(0, slash + 1) + "." + path.substr(slash + 1) + ".kept";
 }
 
-// The stills and the sheet replace what was there only once every one of them is written.
-bool putInPlace(const Stills& stills, const std::string& sheet, std::string& error) {
-    std::vector<std::string> all = stills.files;
-    all.push_back(sheet);
-    for (const std::string& file : all) {
-        if (std::rename(partialName(file).c_str(), file.c_str()) != 0) {
-            error = file + ": cannot put it in place (" + std::strerror(errno) + ")";
-            return false;
-        }
+// The names the stills take in the folder: a part's still for each part, then the sheet.
+std::vector<std::string> stillPaths(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (int part = 1; part <= demoPartCount; ++part) paths.push_back(folder + "/" + stillName(part));
+    paths.push_back(folder + "/" + sheetName);
+    return paths;
+}
+
+void removePartials(const std::string& folder) {
+    for (const std::string& file : stillPaths(folder)) unlink(partialName(file).c_str());
+}
+
+// The stills replace files by renaming over them, which would take the place of a device, a FIFO
+// or a folder as readily as of a file: anything but a regular file (or nothing) under one of their
+// names is refused before anything is rendered.
+bool checkStillNames(const std::string& folder, std::string& error) {
+    for (const std::string& path : stillPaths(folder)) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) continue;
+        error = path + ": " + fileTypePhrase(info.st_mode) + ", not a regular file; the stills will not replace it";
+        return false;
     }
     return true;
+}
+
+// The stills and the sheet replace what was there all together or not at all: the old files are
+// set aside first, and when one of the new ones cannot take its place, those already moved are
+// taken back out and the old ones put back.
+bool putInPlace(const std::string& folder, std::string& error) {
+    std::vector<std::string> all = stillPaths(folder);
+    std::vector<bool> hadOld(all.size(), false);
+    size_t placed = 0;
+    for (; placed < all.size() && error.empty(); ++placed) {
+        const std::string& file = all[placed];
+        struct stat info;
+        bool present = lstat(file.c_str(), &info) == 0;
+        hadOld[placed] = present && S_ISREG(info.st_mode) && rename(file.c_str(), keptName(file).c_str()) == 0;
+        if (present && !S_ISREG(info.st_mode))  // appeared since the names were checked
+            error = file + ": " + fileTypePhrase(info.st_mode) + ", not a regular file; the stills will not replace it";
+        else if (present && !hadOld[placed])
+            error = file + ": cannot set the old one aside (" + std::strerror(errno) + ")";
+        else if (rename(partialName(file).c_str(), file.c_str()) != 0)
+            error = file + ": cannot put it in place (" + std::strerror(errno) + ")";
+        else
+            continue;
+        if (hadOld[placed]) rename(keptName(file).c_str(), file.c_str());
+        break;
+    }
+    for (size_t i = 0; i < placed && i < all.size(); ++i) {
+        if (error.empty()) {
+            if (hadOld[i]) unlink(keptName(all[i]).c_str());
+        } else if (hadOld[i]) {
+            rename(keptName(all[i]).c_str(), all[i].c_str());
+        } else {
+            unlink(all[i].c_str());
+        }
+    }
+    return error.empty();
 }
 
 void takeStill(void* user, int64_t frame) {
@@ -106,7 +160,7 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     Stills stills;
     stills.options = options;
     std::string error;
-    if (!checkFrameFolder(options.output, error)) {
+    if (!standardOutputOpen(error) || !checkFrameFolder(options.output, error) || !checkStillNames(options.output, error)) {
         std::fprintf(stderr, "quarzel: %s\n", error.c_str());
         return 2;
     }
@@ -122,31 +176,30 @@ int captureStills(const CaptureOptions& options, int* stoppedBy) {
     *stoppedBy = end.stoppedBy;
     int code = end.code;
 
-    std::string sheet = options.output + "/contact-sheet.png";
+    std::string sheet = options.output + "/" + sheetName;
     if (!stills.failure.empty()) {
         std::fprintf(stderr, "quarzel: %s\n", stills.failure.c_str());
-        removePartials(stills, sheet);
+        removePartials(options.output);
         return code ? code : 2;
     }
     if (code != 0 || *stoppedBy) {
-        removePartials(stills, sheet);
+        removePartials(options.output);
         return code ? code : 128 + *stoppedBy;
     }
     if (stills.taken.size() < size_t(demoPartCount)) {
         std::fprintf(stderr, "quarzel: the demo ended after %zu of its %d parts\n", stills.taken.size(), demoPartCount);
-        removePartials(stills, sheet);
+        removePartials(options.output);
         return 2;
     }
     std::string warning;
-    if (!writeContactSheet(partialName(sheet), stills.taken, error, warning) || !putInPlace(stills, sheet, error)) {
+    if (!writeContactSheet(partialName(sheet), stills.taken, error, warning) || !putInPlace(options.output, error)) {
         std::fprintf(stderr, "quarzel: %s\n", aboutStill(error, sheet).c_str());
-        removePartials(stills, sheet);
+        removePartials(options.output);
         return 2;
     }
     if (!warning.empty()) std::fprintf(stderr, "quarzel: %s\n", warning.c_str());
     for (size_t i = 0; i < stills.files.size(); ++i)
         std::printf("%s: part %d at %.2f s\n", stills.files[i].c_str(), stills.taken[i].part, stills.taken[i].seconds);
     std::printf("%s: %s\n", sheet.c_str(), "all thirteen parts");
-    std::fflush(stdout);
-    return 0;
+    return standardOutputWritten("quarzel") ? 0 : 2;
 }

@@ -15,6 +15,7 @@
 
 #include "capture/capture_session.h"
 #include "platform/child_process.h"
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -57,39 +58,52 @@ int qualityOf(const VideoSettings& encoder, bool vp9) {
 }
 
 // ffmpeg with `arguments`, standard input from `input` (or /dev/null when -1) and its error
-// output kept in `errors` (or dropped when empty); -1 with the reason when it does not start.
-pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input,
-                  const std::string& errors, std::string& error) {
+// output kept in `errors`, a memory file made here: a full disk, the likeliest reason for ffmpeg to
+// fail, must not take its words with it. -1 with the reason when it does not start.
+pid_t spawnFfmpeg(const VideoSettings& encoder, const std::vector<std::string>& arguments, int input, int& errors,
+                  std::string& error) {
+    errors = memoryFile("ffmpeg-errors");
     ChildSpec launch;
     launch.argv = arguments;
     launch.argv.insert(launch.argv.begin(), encoder.ffmpeg);
-    launch.descriptors = {{0, input}, {1, -1}, {2, -1, errors}};
+    launch.descriptors = {{0, input}, {1, -1}, {2, errors}};
     // Its own process group: Ctrl+C on the terminal goes to the demo only, which ends the streams.
     // The demo ignores SIGPIPE; the child starts with every signal at its default.
     launch.ownProcessGroup = true;
-    return spawnChild(launch, error);
+    if (errors < 0) launch.descriptors.back() = {2, -1};
+    pid_t child = spawnChild(launch, error);
+    if (child < 0 && errors >= 0) {
+        close(errors);
+        errors = -1;
+    }
+    return child;
 }
 
-std::string readText(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-        char block[4096];
-        size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0 && text.size() < 65536) text.append(block, got);
-        std::fclose(file);
-    }
-    return text;
+// What an ffmpeg said on its standard error; the memory file is closed.
+std::string takeErrors(int& errors) {
+    if (errors < 0) return "";
+    std::string said = descriptorText(errors);
+    close(errors);
+    errors = -1;
+    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+    return said;
 }
 
 // ffmpeg ran well only when it exited with 0 and reported no error: at -loglevel error it is
 // silent on success, and some of its muxers exit with 0 after failing to write the file's end
-// ("Error writing trailer ... No space left on device"). Its messages go into `error` otherwise.
-bool ffmpegSucceeded(const VideoSettings& encoder, int status, const std::string& errors, std::string& error) {
-    std::string said = readText(errors);
-    unlink(errors.c_str());
-    while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+// ("Error writing trailer ... No space left on device"), and it must have written `file`: an
+// ffmpeg that exits with 0 and writes nothing has not made the video. Its messages go into `error`
+// otherwise.
+bool ffmpegSucceeded(const VideoSettings& encoder, int status, int& errors, const std::string& file, std::string& error) {
+    std::string said = takeErrors(errors);
     bool exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (exited && said.empty()) return true;
+    struct stat info;
+    bool wrote = stat(file.c_str(), &info) == 0 && info.st_size > 0;
+    if (exited && said.empty() && wrote) return true;
+    if (exited && said.empty()) {
+        error = encoder.path + ": ffmpeg exited without writing " + file;
+        return false;
+    }
     if (!exited && WIFEXITED(status))
         error = encoder.path + ": ffmpeg failed with exit code " + std::to_string(WEXITSTATUS(status));
     else if (!exited)
@@ -109,19 +123,7 @@ void feedPipe(PipeWriter* writer) {
         writer->queue.pop_front();
         writer->changed.notify_all();
         guard.unlock();
-        const uint8_t* next = block.data();
-        size_t bytes = block.size();
-        int failure = 0;
-        while (bytes > 0) {
-            ssize_t done = write(writer->fd, next, bytes);
-            if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) {
-                failure = done < 0 ? errno : EPIPE;
-                break;
-            }
-            next += done;
-            bytes -= size_t(done);
-        }
+        int failure = writeAll(writer->fd, block.data(), block.size()) ? 0 : errno;
         guard.lock();
         writer->spare.push_back(std::move(block));
         if (failure) {
@@ -144,19 +146,23 @@ void startPipe(PipeWriter& writer, int fd, size_t limit) {
     writer.thread = std::thread(feedPipe, &writer);
 }
 
-bool queueBlock(PipeWriter& writer, const void* data, size_t bytes, const VideoSettings& encoder, std::string& error) {
+// Queues a block for the pipe. With `wait`, until there is room: a second Ctrl+C must end even a
+// capture whose ffmpeg stopped reading. Without it a full queue is Queued::full at once.
+enum class Queued { yes, full, failed };
+Queued queueBlock(PipeWriter& writer, const void* data, size_t bytes, bool wait, const VideoSettings& encoder,
+                  std::string& error) {
     std::unique_lock<std::mutex> guard(writer.lock);
-    // A second Ctrl+C must end even a capture whose ffmpeg stopped reading.
-    while (!writer.changed.wait_for(guard, std::chrono::milliseconds(50),
-                                    [&] { return writer.queue.size() < writer.limit || writer.failure; })) {
-        if (captureAbandoned()) {
+    auto room = [&] { return writer.queue.size() < writer.limit || writer.failure; };
+    if (!wait && !room()) return Queued::full;
+    while (!writer.changed.wait_for(guard, std::chrono::milliseconds(50), room)) {
+        if (terminationAbandoned()) {
             error = encoder.path + ": stopped while ffmpeg took no frames";
-            return false;
+            return Queued::failed;
         }
     }
     if (writer.failure) {
         error = encoder.path + ": ffmpeg stopped taking data (" + std::strerror(writer.failure) + ")";
-        return false;
+        return Queued::failed;
     }
     std::vector<uint8_t> block;
     if (!writer.spare.empty()) {
@@ -167,7 +173,7 @@ bool queueBlock(PipeWriter& writer, const void* data, size_t bytes, const VideoS
     block.assign(bytesIn, bytesIn + bytes);
     writer.queue.push_back(std::move(block));
     writer.changed.notify_all();
-    return true;
+    return Queued::yes;
 }
 
 // Writes what is queued, then closes the pipe.
@@ -190,6 +196,30 @@ void dropPipe(PipeWriter& writer) {
     closePipe(writer);
 }
 
+// closePipe for a reader that may have stalled: waits for the pipe's thread to write what is queued
+// only while the reader takes something at least every `stall`, and until `stop` says so. The
+// thread is still joinable when it gave up; killing the reader then ends its write.
+template <typename Stop>
+void closePipeUnless(PipeWriter& writer, std::chrono::milliseconds stall, Stop stop) {
+    if (!writer.thread.joinable()) return;
+    std::unique_lock<std::mutex> guard(writer.lock);
+    writer.closing = true;
+    writer.changed.notify_all();
+    size_t left = writer.queue.size();
+    auto lastTaken = std::chrono::steady_clock::now();
+    while (writer.fd >= 0) {
+        writer.changed.wait_for(guard, std::chrono::milliseconds(20));
+        auto now = std::chrono::steady_clock::now();
+        if (writer.queue.size() < left) {
+            left = writer.queue.size();
+            lastTaken = now;
+        }
+        if (writer.fd >= 0 && (stop() || now - lastTaken > stall)) return;
+    }
+    guard.unlock();
+    writer.thread.join();
+}
+
 // Runs `arguments` with standard output into a pipe and returns what it printed; false when it
 // could not run or did not exit with 0.
 bool runForOutput(const std::vector<std::string>& arguments, std::string& output) {
@@ -205,13 +235,7 @@ bool runForOutput(const std::vector<std::string>& arguments, std::string& output
         close(out[0]);
         return false;
     }
-    char block[4096];
-    for (;;) {
-        ssize_t got = read(out[0], block, sizeof block);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        output.append(block, size_t(got));
-    }
+    readToEnd(out[0], output);
     close(out[0]);
     int status = waitChild(pid);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -230,9 +254,14 @@ bool ffmpegHasEncoder(const std::string& listing, const std::string& name) {
     return false;
 }
 
-// Ends an ffmpeg at once: killed, what its pipe still queues dropped, the process reaped.
-void killFfmpeg(pid_t& child, PipeWriter& pipe) {
-    if (child >= 0) kill(child, SIGKILL);
+// Ends an ffmpeg at once: killed with whatever it started in its process group (which would
+// otherwise hold the pipe open), what its pipe still queues dropped, the process reaped.
+void killFfmpeg(pid_t& child, PipeWriter& pipe, int& errors) {
+    if (child >= 0) {
+        kill(child, SIGKILL);
+        kill(-child, SIGKILL);
+    }
+    takeErrors(errors);
     dropPipe(pipe);
     if (child < 0) return;
     int status = 0;
@@ -250,6 +279,31 @@ std::string videoContainerOf(const std::string& path) {
 }
 
 bool hasExtension(const std::string& path) { return !extensionOf(path).empty(); }
+
+VideoSettings videoSettingsFor(const CaptureOptions& options, int jobs, long cores) {
+    VideoSettings settings;
+    settings.path = options.output;
+    settings.width = options.width;
+    settings.height = options.height;
+    settings.rate = options.rate;
+    settings.lossless = options.lossless;
+    settings.quality = options.quality;
+    settings.chroma444 = options.chroma444;
+    // Each of x264's frame threads holds frames of its own. Up to about a megapixel two of them keep
+    // pace with a job's renderer; one alone in a capture of one job (what a machine short of memory
+    // asks for), which then stays within 200 MB at 640 x 480 (the second thread holds another 9 MB).
+    // Above a megapixel the jobs share the cores, and x264's "fast" would spend two thirds of the
+    // capture's processor time (at 2880 x 2160, 0.27 s a frame against the renderer's 0.1);
+    // "superfast" takes 0.11 s for the same quality factor, at the same or higher fidelity (luma
+    // SSIM 0.9995 against 0.9990) in about twice the bytes. Below a megapixel "fast" keeps pace,
+    // and the slower presets cost time and hardly shrink the file at this quality.
+    bool small = int64_t(options.width) * options.height <= 1000000;
+    cores = std::max(1L, cores);
+    settings.threads = small ? (jobs == 1 ? 1 : 2) : int(std::clamp<long>((cores + jobs - 1) / jobs, 1, 8));
+    settings.lookahead = small ? 10 : 20;
+    settings.preset = small ? "fast" : "superfast";
+    return settings;
+}
 
 std::string findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -388,7 +442,7 @@ bool startSegment(VideoEncoder& encoder, const VideoSettings& settings, const st
     }
     // A whole frame or more per write, rather than 64 KiB at a time.
     fcntl(video[1], F_SETPIPE_SZ, 1 << 20);
-    encoder.child = spawnFfmpeg(settings, segmentArguments(settings, segment), video[0], segment + ".log", error);
+    encoder.child = spawnFfmpeg(settings, segmentArguments(settings, segment), video[0], encoder.errors, error);
     close(video[0]);
     if (encoder.child < 0) {
         close(video[1]);
@@ -403,26 +457,42 @@ bool startSegment(VideoEncoder& encoder, const VideoSettings& settings, const st
 
 bool encodeFrame(VideoEncoder& encoder, const uint8_t* rgb, std::string& error) {
     size_t bytes = size_t(encoder.settings.width) * encoder.settings.height * 3;
-    if (!queueBlock(encoder.video, rgb, bytes, encoder.settings, error)) return false;
-    ++encoder.frames;
-    return true;
+    if (queueBlock(encoder.video, rgb, bytes, true, encoder.settings, error) == Queued::yes) {
+        ++encoder.frames;
+        return true;
+    }
+    // An ffmpeg that stopped reading has usually ended, and says why itself ("Protocol not found",
+    // a full disk); the broken pipe is only how the capture noticed.
+    closePipe(encoder.video);
+    int status = 0;
+    if (encoder.child < 0 || terminationAbandoned()) return false;
+    bool waited = waitForChild(encoder.child, status, terminationAbandoned);
+    encoder.child = -1;  // reaped either way
+    if (!waited) return false;
+    std::string own;
+    if (!ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.segment, own))
+        error = own;
+    else
+        error = encoder.settings.path + ": ffmpeg ended before it took every frame";
+    return false;
 }
 
 bool finishSegment(VideoEncoder& encoder, std::string& error) {
     closePipe(encoder.video);
     if (encoder.child < 0) return true;
     int status = 0;
-    bool waited = waitForChild(encoder.child, status, captureAbandoned);
+    bool waited = waitForChild(encoder.child, status, terminationAbandoned);
     encoder.child = -1;
     if (!waited) {
+        takeErrors(encoder.errors);
         error = encoder.settings.path + ": stopped while ffmpeg finished the video";
         return false;
     }
-    return ffmpegSucceeded(encoder.settings, status, encoder.segment + ".log", error);
+    return ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.segment, error);
 }
 
 void abandonSegment(VideoEncoder& encoder) {
-    killFfmpeg(encoder.child, encoder.video);
+    killFfmpeg(encoder.child, encoder.video, encoder.errors);
     if (!encoder.segment.empty()) unlink(encoder.segment.c_str());
 }
 
@@ -444,7 +514,7 @@ bool startMusicEncoder(AudioEncoder& encoder, const VideoSettings& settings, con
     addMusicCodec(arguments, codecsFor(settings).audio);
     arguments.insert(arguments.end(), {"-f", "mp4", path});
     std::string error;
-    encoder.child = spawnFfmpeg(settings, arguments, samples[0], path + ".log", error);
+    encoder.child = spawnFfmpeg(settings, arguments, samples[0], encoder.errors, error);
     close(samples[0]);
     if (encoder.child < 0) {
         close(samples[1]);
@@ -455,35 +525,49 @@ bool startMusicEncoder(AudioEncoder& encoder, const VideoSettings& settings, con
     return true;
 }
 
-bool feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames) {
-    if (encoder.failed) return false;
+MusicFed feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames, bool wait) {
+    if (encoder.failed) return MusicFed::failed;
     std::string error;
-    if (!queueBlock(encoder.samples, interleaved, frames * 4, encoder.settings, error)) {
+    Queued queued = queueBlock(encoder.samples, interleaved, frames * 4, wait, encoder.settings, error);
+    if (queued == Queued::full) return MusicFed::full;
+    if (queued == Queued::failed) {
         encoder.failed = true;
-        return false;
+        return MusicFed::failed;
     }
     encoder.fed += int64_t(frames);
-    return true;
+    return MusicFed::taken;
 }
 
 bool finishMusic(AudioEncoder& encoder) {
-    closePipe(encoder.samples);
-    if (encoder.child < 0) return false;
+    // Once its last block is queued the encoder has a few seconds of work; one that stalls here,
+    // or a Ctrl+C, leaves the music to the join.
+    closePipeUnless(encoder.samples, musicStallLimit, [] { return terminationStop() != 0; });
+    if (encoder.samples.thread.joinable() || encoder.child < 0) {
+        abandonMusic(encoder);
+        return false;
+    }
+    // With its input ended it has a second or less of work; it gets the same time as a stall.
     int status = 0;
-    bool waited = waitForChild(encoder.child, status, captureAbandoned);
+    auto deadline = std::chrono::steady_clock::now() + musicStallLimit;
+    for (;;) {
+        pid_t done = waitpid(encoder.child, &status, WNOHANG);
+        if (done == encoder.child || (done < 0 && errno != EINTR)) break;
+        if (terminationStop() || std::chrono::steady_clock::now() > deadline) {
+            abandonMusic(encoder);
+            return false;
+        }
+        usleep(5000);
+    }
     encoder.child = -1;
     std::string error;
-    if (!waited || !ffmpegSucceeded(encoder.settings, status, encoder.path + ".log", error)) encoder.failed = true;
+    if (!ffmpegSucceeded(encoder.settings, status, encoder.errors, encoder.path, error)) encoder.failed = true;
     return !encoder.failed;
 }
 
 void abandonMusic(AudioEncoder& encoder) {
-    killFfmpeg(encoder.child, encoder.samples);
+    killFfmpeg(encoder.child, encoder.samples, encoder.errors);
     encoder.failed = true;
-    if (!encoder.path.empty()) {
-        unlink(encoder.path.c_str());
-        unlink((encoder.path + ".log").c_str());
-    }
+    if (!encoder.path.empty()) unlink(encoder.path.c_str());
 }
 
 bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segments, const std::string& list,
@@ -509,15 +593,16 @@ bool joinSegments(const VideoSettings& encoder, const std::vector<Segment>& segm
         error = list + ": cannot write it (" + std::strerror(errno) + ")";
         return false;
     }
-    std::string errors = list + ".log";
+    int errors = -1;
     pid_t child = spawnFfmpeg(encoder, joinArguments(encoder, list, audio, audioEncoded, output), -1, errors, error);
     if (child < 0) return false;
     int status = 0;
-    if (!waitForChild(child, status, captureAbandoned)) {
+    if (!waitForChild(child, status, terminationAbandoned)) {
+        takeErrors(errors);
         error = encoder.path + ": stopped while ffmpeg joined the video";
         return false;
     }
-    return ffmpegSucceeded(encoder, status, errors, error);
+    return ffmpegSucceeded(encoder, status, errors, output, error);
 }
 
 bool waitForChild(pid_t child, int& status, bool (*abandon)()) {

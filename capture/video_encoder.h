@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/capture_options.h"
 #include "runtime/virtual_clock.h"
 
 // ffmpeg's standard input, fed by a thread of its own so that the renderer goes on with the next
@@ -36,13 +38,6 @@ struct PipeWriter {
     bool closing = false;
     int failure = 0;  // errno of the write that failed
 };
-
-// The default constant-quality factors of --quality: x264's CRF (0..51) and VP9's (0..63); lower is
-// better and larger.
-constexpr int defaultH264Quality = 18;
-constexpr int defaultVp9Quality = 30;
-constexpr int highestH264Quality = 51;
-constexpr int highestVp9Quality = 63;
 
 // What every segment and the join are made with.
 struct VideoSettings {
@@ -65,6 +60,7 @@ struct VideoEncoder {
     VideoSettings settings;
     std::string segment;
     pid_t child = -1;
+    int errors = -1;  // what ffmpeg says, in memory
     PipeWriter video;
     int64_t frames = 0;
 };
@@ -76,6 +72,7 @@ struct AudioEncoder {
     VideoSettings settings;
     std::string path;   // the encoded music, in the work folder
     pid_t child = -1;
+    int errors = -1;
     PipeWriter samples;
     int64_t fed = 0;    // sample frames fed so far
     bool failed = true;  // not started, or no longer of use: the join encodes the samples
@@ -92,6 +89,11 @@ struct Segment {
 std::string videoContainerOf(const std::string& path);
 // The file name has an extension of any kind (after the last '/').
 bool hasExtension(const std::string& path);
+
+// The policy of every segment's encoder, made once for a capture from its options and the machine:
+// the output, size, rate and quality asked for, and x264's threads, look-ahead and preset for
+// `jobs` jobs side by side on `cores` cores. Checked by checkVideoSettings.
+VideoSettings videoSettingsFor(const CaptureOptions& options, int jobs, long cores);
 
 // The first executable `name` on PATH; "" when there is none.
 std::string findOnPath(const std::string& name);
@@ -119,9 +121,15 @@ void abandonSegment(VideoEncoder& encoder);
 bool encodesMusicEarly(const VideoSettings& settings);
 // Starts the music's encoder, writing `path`. False when it does not start; the join then encodes.
 bool startMusicEncoder(AudioEncoder& encoder, const VideoSettings& settings, const std::string& path);
-// The next `frames` stereo sample frames, 16-bit, interleaved. False once the encoder has failed.
-bool feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames);
-// Ends the samples and waits for the encoder: true when `path` holds all that was fed.
+// The next `frames` stereo sample frames, 16-bit, interleaved: taken, or with `wait` false not
+// taken while the encoder still has enough queued (the supervisor of the jobs never waits on it),
+// or failed once the encoder has failed.
+enum class MusicFed { taken, full, failed };
+MusicFed feedMusic(AudioEncoder& encoder, const int16_t* interleaved, size_t frames, bool wait);
+// An encoder that takes nothing for this long has stalled; the join encodes the music instead.
+constexpr std::chrono::milliseconds musicStallLimit{10000};
+// Ends the samples and waits for the encoder: true when `path` holds all that was fed. A stall or
+// a stop signal abandons it (false).
 bool finishMusic(AudioEncoder& encoder);
 // Stops the encoder at once and removes its file.
 void abandonMusic(AudioEncoder& encoder);

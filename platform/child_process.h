@@ -1,5 +1,5 @@
 // Child processes: the one way the programs (the capture's ffmpeg) and the tests start another
-// program. The child starts with SIGINT, SIGTERM and SIGPIPE at their defaults and no signal
+// program. The child starts with SIGINT, SIGTERM, SIGHUP and SIGPIPE at their defaults and no signal
 // blocked, whatever this process does with them.
 #pragma once
 

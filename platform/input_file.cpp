@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/output_file.h"
 
 int openRegularFile(const char* path, const char** problem) {
     int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -47,4 +46,26 @@ std::FILE* openRegularStream(const char* path, const char** problem) {
         close(fd);
     }
     return stream;
+}
+
+const char* fileTypePhrase(unsigned mode) {
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    case S_IFIFO: return "a FIFO";
+    case S_IFSOCK: return "a socket";
+    case S_IFLNK: return "a symlink";
+    default: return "not a regular file";
+    }
+}
+
+PathKind pathKind(const std::string& path, const char** describe) {
+    struct stat info;
+    if (describe) *describe = "";
+    if (stat(path.c_str(), &info) != 0) return PathKind::missing;
+    if (S_ISREG(info.st_mode)) return PathKind::regularFile;
+    if (describe) *describe = fileTypePhrase(info.st_mode);
+    return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // A descriptor open for reading, O_CLOEXEC, in blocking mode; -1 when the path cannot be opened or
 // is not a regular file. *problem (may be null) then gets what is wrong: the system's text for the
@@ -14,3 +15,10 @@ int openRegularFile(const char* path, const char** problem = nullptr);
 
 // The same as a stdio stream opened "rb"; nullptr as above.
 std::FILE* openRegularStream(const char* path, const char** problem = nullptr);
+
+// What is at a path, following symlinks. describe (may be null) gets a phrase for messages such as
+// "a character device"; "" for a regular file or nothing.
+enum class PathKind { missing, regularFile, directory, other };
+PathKind pathKind(const std::string& path, const char** describe = nullptr);
+// The phrase for a file type taken from st_mode ("a FIFO", "a folder", ...).
+const char* fileTypePhrase(unsigned mode);

@@ -13,7 +13,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/platform.h"
+#include "platform/file_bytes.h"
+#include "platform/input_file.h"
 
 namespace {
 
@@ -92,28 +93,6 @@ void closeTemporary(OutputFile& out) {
 
 }  // namespace
 
-const char* fileTypePhrase(unsigned mode) {
-    switch (mode & S_IFMT) {
-    case S_IFREG: return "a regular file";
-    case S_IFDIR: return "a folder";
-    case S_IFCHR: return "a character device";
-    case S_IFBLK: return "a block device";
-    case S_IFIFO: return "a FIFO";
-    case S_IFSOCK: return "a socket";
-    case S_IFLNK: return "a symlink";
-    default: return "not a regular file";
-    }
-}
-
-PathKind pathKind(const std::string& path, const char** describe) {
-    struct stat info;
-    if (describe) *describe = "";
-    if (stat(path.c_str(), &info) != 0) return PathKind::missing;
-    if (S_ISREG(info.st_mode)) return PathKind::regularFile;
-    if (describe) *describe = fileTypePhrase(info.st_mode);
-    return S_ISDIR(info.st_mode) ? PathKind::directory : PathKind::other;
-}
-
 bool beginOutput(OutputFile& out, const std::string& path, std::string& error) {
     // However the program ends (a return from main, exit, a fatal report), what it did not finish
     // goes with it.
@@ -176,18 +155,9 @@ std::FILE* outputStream(OutputFile& out) {
 
 bool writeOutput(OutputFile& out, const void* bytes, size_t size, std::string& error) {
     if (out.stream) std::fflush(out.stream);
-    const char* at = static_cast<const char*>(bytes);
-    while (size > 0) {
-        ssize_t written = write(out.descriptor, at, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) {
-            error = out.path + ": cannot write: " + (written < 0 ? why() : "no progress");
-            return false;
-        }
-        at += written;
-        size -= size_t(written);
-    }
-    return true;
+    if (writeAll(out.descriptor, bytes, size)) return true;
+    error = out.path + ": cannot write: " + why();
+    return false;
 }
 
 bool commitOutput(OutputFile& out, std::string& error) {
@@ -274,21 +244,4 @@ bool writeStandardOutput(const char* program, const char* text) {
         return false;
     }
     return standardOutputWritten(program);
-}
-
-namespace {
-
-void removeAndEnd(int signal) {
-    removePendingOutputs();
-    endBySignalNow(signal);
-}
-
-}  // namespace
-
-void removeOutputsOnTermination() {
-    struct sigaction action = {};
-    action.sa_handler = removeAndEnd;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }

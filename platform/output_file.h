@@ -31,13 +31,6 @@ struct OutputFile {
     int slot = -1;           // the temporary's place in the list removed on termination
 };
 
-// What is at a path, following symlinks. describe (may be null) gets a phrase for messages such as
-// "a character device"; "" for a regular file or nothing.
-enum class PathKind { missing, regularFile, directory, other };
-PathKind pathKind(const std::string& path, const char** describe = nullptr);
-// The phrase for a file type taken from st_mode ("a FIFO", "a folder", ...).
-const char* fileTypePhrase(unsigned mode);
-
 // Creates the temporary beside the target. False, with a message that names the path, when the
 // target is anything but a regular file or nothing (a device, FIFO, socket or folder), when a
 // symlink chain cannot be followed, or when the temporary cannot be created.
@@ -58,17 +51,9 @@ bool commitOutput(OutputFile& out, std::string& error);
 void abandonOutput(OutputFile& out);
 
 // Removes every temporary still open in the process. Uses only unlink, so a signal handler may call
-// it; endBySignal does, so that a program ended by SIGINT or SIGTERM never leaves one behind, and
+// it; endBySignal does, so that a program ended by SIGINT, SIGTERM or SIGHUP never leaves one behind, and
 // so does the process exit (registered with atexit by the first beginOutput).
 void removePendingOutputs();
-
-// For programs with no loop that checks pendingTerminationSignal(): SIGINT and SIGTERM remove the
-// pending temporaries at once and end the process by that signal.
-void removeOutputsOnTermination();
-
-// endBySignal's last step, safe inside a signal handler: the default action of the signal, with
-// the signal unblocked so that it takes effect at once.
-[[noreturn]] void endBySignalNow(int signal);
 
 // Flushes standard output and tells whether everything written to it arrived (a full disk, a
 // closed descriptor). When not, says so on standard error as "PROGRAM: cannot write standard

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/signals.h"
+
 // ---- Timers -------------------------------------------------------------------------------------
 
 // Millisecond timer behind the music clock: CLOCK_MONOTONIC in ms, truncated to 32 bits. It wraps
@@ -90,18 +92,7 @@ void showNotice(const char* caption, const char* text);
 
 // ---- Termination signals -----------------------------------------------------------------------
 
-// SIGINT and SIGTERM only raise a flag: the timeline checks it once per step and a notice waiting
-// for its OK gives up, so that no X or audio call ever runs inside a signal handler.
-void watchTerminationSignals();
-int pendingTerminationSignal();  // the signal number, 0 while none has arrived
-
-// Ends the process by the signal's default action, so that the parent sees how it ended. A
-// switched display mode is put back and unfinished outputs are removed first.
-[[noreturn]] void endBySignal(int signal);
-
-// For long loops outside the timeline (reading the library, decoding): ends the process by the
-// signal when one has been noted, else returns at once.
-void endIfTerminationPending();
+// SIGINT, SIGTERM and SIGHUP: platform/signals.h.
 
 // ---- Frame presentation ------------------------------------------------------------------------
 

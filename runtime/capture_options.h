@@ -3,10 +3,28 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "demo/demo.h"
 #include "runtime/virtual_clock.h"
+
+// The bounds of the capture's options, for the command line and the capture alike. --quality is
+// x264's constant-quality factor for H.264 (0..51) or VP9's for .webm (0..63); lower is better and
+// larger.
+constexpr int defaultH264Quality = 18;
+constexpr int defaultVp9Quality = 30;
+constexpr int highestH264Quality = 51;
+constexpr int highestVp9Quality = 63;
+constexpr int highestQuality = highestVp9Quality;  // what some container takes
+constexpr int mostCaptureJobs = 64;
+
+// The demo's end as messages give it, "226.9 s": the start of its last frame, to a tenth.
+inline std::string demoEndText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", double(demoEndMs - 1) / 1000.0);
+    return text;
+}
 
 struct CaptureOptions {
     std::string output;      // the file or folder, as given

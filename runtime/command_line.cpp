@@ -82,9 +82,6 @@ struct OptionEntry {
 // Every time option is bounded; a capture cannot run longer than the demo anyway.
 constexpr double longestTimeSeconds = 1e6;
 constexpr SizeRange pictureSizes{16, 8192};
-constexpr int64_t highestH264Quality = 51;
-constexpr int64_t highestVp9Quality = 63;
-constexpr int64_t mostJobs = 64;
 
 // What the reading notes besides the options' own fields, for the checks across options.
 struct Given {
@@ -180,19 +177,13 @@ const OptionEntry options[] = {
      [](CommandLine& line, const OptionValue& value) { line.capture.chroma444 = std::strcmp(value.text, "444") == 0; },
      "444: colour at full resolution (thin coloured lines stay sharp); default 420,\n"
      "which every player takes"},
-    {"--jobs", ValueKind::integer, captureBit, "N", 1, mostJobs, nullptr,
+    {"--jobs", ValueKind::integer, captureBit, "N", 1, mostCaptureJobs, nullptr,
      [](CommandLine& line, const OptionValue& value) { line.capture.jobs = int(value.number); },
      "render N spans side by side, each in a process of its own (1 to 64; the\n"
      "default follows the machine's cores and the size)"},
     {"--help", ValueKind::flag, everyMode, "", 0, 0, nullptr, [](CommandLine&, const OptionValue&) {},
      "print this help and exit"},
 };
-
-std::string demoEndText() {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", double(demoPartEndMs(demoPartCount)) / 1000.0);
-    return text;
-}
 
 // "[--fps RATE] [--size WxH]" for the options of one mode, but those of every mode and the one that
 // chooses it.

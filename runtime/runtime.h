@@ -31,6 +31,10 @@ void startMusicFrom(int64_t ms);
 // One call runs every step that is due, in increasing order of stepIndex.
 void timelineStep();
 
+// The exit step prints the demo's frame rate ("fps: …") unless this is off: a capture turns it
+// off and prints its own, since the demo's count includes the run-up's quick frames.
+extern bool exitStepPrintsFrameRate;
+
 // What the command line asks for. Any argument at all plays in a window; the options below are
 // the ones with a meaning of their own.
 enum class RunMode { play, capture, stills, check };

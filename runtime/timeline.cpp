@@ -11,10 +11,16 @@ namespace {
 // frame.
 const PartTable* partTable = nullptr;
 
+}  // namespace
+
+bool exitStepPrintsFrameRate = true;
+
+namespace {
+
 [[noreturn]] void exitDemo() {
     if (fullScreen) restoreDisplayMode();
     freeMusic();
-    std::printf("fps: %2.2f\n", frameRate());
+    if (exitStepPrintsFrameRate) std::printf("fps: %2.2f\n", frameRate());
     partTable->release();
     endProcess(0);
 }

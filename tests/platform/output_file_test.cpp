@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "platform/platform.h"
 #include "platform/png_file.h"
 #include "tests/support/scratch.h"

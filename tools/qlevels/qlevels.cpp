@@ -7,6 +7,7 @@
 
 #include "options/values.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "tools/levels/levels.h"
 #include "tools/levels/onsets.h"
 #include "tools/levels/plot.h"

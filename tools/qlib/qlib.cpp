@@ -28,6 +28,7 @@
 #include "options/values.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "platform/platform.h"
 #include "scene/loader.h"
 #include "tools/library_writer/library_writer.h"

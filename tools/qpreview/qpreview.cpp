@@ -17,6 +17,7 @@
 #include "music/music.h"
 #include "options/frame_rate.h"
 #include "options/values.h"
+#include "platform/input_file.h"
 #include "platform/output_file.h"
 #include "platform/png_file.h"
 #include "runtime/offscreen_run.h"

@@ -8,6 +8,7 @@
 
 #include "options/values.h"
 #include "platform/output_file.h"
+#include "platform/signals.h"
 #include "tools/tidemoss/encode.h"
 #include "tools/tidemoss/render.h"
 #include "tools/tidemoss/score.h"
