@@ -167,6 +167,8 @@ void sampleSync() {
 
 double heardMusicMs() { return lastHeardMs; }
 
+uint32_t demoClockReadMs() { return demoClock.timerMs; }
+
 void resetDemoClock() { demoClock.started = false; }
 
 void freeMusic() {
