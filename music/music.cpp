@@ -180,6 +180,8 @@ void sampleSync() {
 
 double heardMusicMs() { return lastHeardMs; }
 
+uint32_t demoClockReadMs() { return demoClock.timerMs; }
+
 void resetDemoClock() { demoClock.started = false; }
 
 void freeMusic() {

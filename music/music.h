@@ -37,6 +37,8 @@ void sampleSync();
 // nothing is heard (no device, a driver without a clock, a device gone), the clock then being the
 // timer's. For the frame log.
 double heardMusicMs();
+// The millisecond timer as the last sampleSync read it: when demoTime was true. For the frame log.
+uint32_t demoClockReadMs();
 // The next sampleSync takes the music's position as it stands, backwards or not: for a caller that
 // sets the time itself (the tests that script the timer).
 void resetDemoClock();

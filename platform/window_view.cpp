@@ -83,6 +83,9 @@ struct AutoSize {
     uint32_t heldSinceMs = 0;
     uint32_t waitMs = 4000;
     bool probing = false;  // the current step is a try of the step up
+    uint32_t windowMs = 0;        // the frame times of the current half second, summed
+    double beforeStepDownMs = 0;  // the mean frame time of the half second that took a step down
+    int lowestStep = 1000;        // no step below this one: smaller drawings stopped being faster
 };
 AutoSize autoSize;
 
@@ -121,22 +124,36 @@ void adaptSize() {
         return;
     }
     ++autoSize.frames;
+    autoSize.windowMs += interval;
     if (interval > autoSize.budgetMs * 1.2) ++autoSize.slow;
     if (autoSize.frames < autoWindowFrames) return;
     bool tooSlow = autoSize.slow * 10 > autoSize.frames;
+    double meanMs = double(autoSize.windowMs) / autoSize.frames;
     autoSize.frames = autoSize.slow = 0;
+    autoSize.windowMs = 0;
     int width = 0;
     int height = 0;
     autoStepSize(autoSize.step + 1, &width, &height);
     if (tooSlow) {
         if (autoSize.probing) autoSize.waitMs = std::min<uint32_t>(autoSize.waitMs * 2, 64000);
         autoSize.probing = false;
-        if (width < renderWidth || autoSize.step == 0) setAutoStep(autoSize.step + 1);
         autoSize.heldSinceMs = now;
+        // A step down that bought less than a twentieth of the frame time says that the drawing is
+        // not what is slow (the presentation of a large screen is): the step before it is kept as
+        // the lowest, rather than the picture falling to a postage stamp for nothing.
+        if (autoSize.beforeStepDownMs > 0 && meanMs > autoSize.beforeStepDownMs * 0.95) {
+            autoSize.lowestStep = std::max(0, autoSize.step - 1);
+            autoSize.beforeStepDownMs = 0;
+            setAutoStep(autoSize.lowestStep);
+        } else if ((width < renderWidth || autoSize.step == 0) && autoSize.step < autoSize.lowestStep) {
+            autoSize.beforeStepDownMs = meanMs;
+            setAutoStep(autoSize.step + 1);
+        }
     } else if (autoSize.step > 0 && now - autoSize.heldSinceMs >= (autoSize.probing ? 0 : autoSize.waitMs)) {
         autoSize.probing = !autoSize.probing;
         if (autoSize.probing) setAutoStep(autoSize.step - 1);
         autoSize.heldSinceMs = now;
+        autoSize.beforeStepDownMs = 0;
     }
 }
 

@@ -1,8 +1,9 @@
 // The demo as it plays, with a frame log for the A/V check, the clock tests and scripts/bench:
-// every presented frame writes a line "MS DEMO_TIME HEARD_MS WxH" to the file named by
+// every presented frame writes a line "MS DEMO_TIME HEARD_MS WxH READ_MS" to the file named by
 // QUARZEL_CLOCK_LOG: MS the millisecond timer (CLOCK_MONOTONIC) as the frame is presented,
 // DEMO_TIME the demo clock in tenths of a second, HEARD_MS the music's position by the frame heard
-// (-1 where nothing is heard and the clock is the timer's) and WxH the size the parts drew at.
+// (-1 where nothing is heard and the clock is the timer's), WxH the size the parts drew at, and
+// READ_MS the timer when the frame read the clock, a frame's drawing before MS.
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,7 +28,8 @@ void logAndPresent() {
         int width = 0;
         int height = 0;
         currentDrawingSize(&width, &height);
-        std::fprintf(clockLog, "%u %.3f %.1f %dx%d\n", timeGetTime(), double(demoTime), heardMusicMs(), width, height);
+        std::fprintf(clockLog, "%u %.3f %.1f %dx%d %u\n", timeGetTime(), double(demoTime), heardMusicMs(), width,
+                     height, demoClockReadMs());
     }
     presentWindowFrame();
 }

@@ -222,15 +222,17 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     int64_t first = 0;
     while (first < recorder.frames() && std::abs(int(recorder.samples[2 * first])) < 2000) ++first;
     ASSERT_LT(first + rate, recorder.frames()) << "the demo's music was not heard";
-    int64_t offsetFrames = -1;
-    for (int64_t p = 0; p + 64 < int64_t(track.frames()) && p < 30 * rate; ++p) {
+    // Negative when the recording began more than the run-up's 2 s before the music (a slow start).
+    int64_t offsetFrames = 0;
+    bool matched = false;
+    for (int64_t p = 0; p + 64 < int64_t(track.frames()) && p < 30 * rate && !matched; ++p) {
         if (std::equal(track.samples.begin() + 2 * p, track.samples.begin() + 2 * p + 128,
                        recorder.samples.begin() + 2 * first)) {
             offsetFrames = p - first;
-            break;
+            matched = true;
         }
     }
-    ASSERT_GE(offsetFrames, 0) << "the recording is not the track sample for sample";
+    ASSERT_TRUE(matched) << "the recording is not the track sample for sample";
 
     // Every 50 ms of what was heard: the demo clock then, against the track time heard.
     uint32_t wrapBase = uint32_t(clock.front().first);

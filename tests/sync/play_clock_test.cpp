@@ -25,9 +25,10 @@
 namespace {
 
 struct Frame {
-    double timerMs;
+    double timerMs;  // as the frame was presented
     double demoMs;
     double heardMs;  // -1: nothing heard, the clock is the timer's
+    double readMs;   // the timer as the frame read the clock
 };
 
 std::vector<Frame> readFrameLog(const std::string& path) {
@@ -37,7 +38,8 @@ std::vector<Frame> readFrameLog(const std::string& path) {
     while (std::getline(log, line)) {
         Frame frame;
         double tenths = 0;
-        if (std::sscanf(line.c_str(), "%lf %lf %lf", &frame.timerMs, &tenths, &frame.heardMs) != 3) continue;
+        if (std::sscanf(line.c_str(), "%lf %lf %lf %*s %lf", &frame.timerMs, &tenths, &frame.heardMs, &frame.readMs) != 4)
+            continue;
         frame.demoMs = tenths * 100.0;
         frames.push_back(frame);
     }
@@ -260,25 +262,21 @@ TEST_F(PlayClock, AServerThatDiesIsNamedAndTheDemoPlaysOnOnTheTimer) {
 }
 
 // The dummy driver paces its requests by a sleep and drifts against the timer; nothing is heard,
-// so the clock is the timer's. The frame is logged as it is presented, some drawing time after the
-// clock was read: the earliest frame of each 5 s window is the one that shows the clock.
+// so the clock is the timer's: against the timer as each frame read it, it keeps one offset.
 TEST_F(PlayClock, UnderTheDummyDriverTheClockIsTheTimer) {
     startDemo({{"SDL_AUDIODRIVER", "dummy"}});
     ASSERT_TRUE(waitForLog(log(), demo, 180.0, [](auto& f) { return reached(f, 60000); }))
         << readFile(demo.errPath);
     stop();
     std::vector<Frame> log = frames();
+    ASSERT_FALSE(log.empty());
     EXPECT_EQ(backwardSteps(log).size(), 0u);
-    std::vector<double> leads;  // per window, the least of timer minus clock
+    double first = log.front().readMs - log.front().demoMs;
     for (const Frame& frame : log) {
-        size_t window = size_t(frame.demoMs / 5000);
-        if (leads.size() <= window) leads.resize(window + 1, INFINITY);
-        leads[window] = std::min(leads[window], frame.timerMs - frame.demoMs);
         EXPECT_EQ(frame.heardMs, -1.0);
+        EXPECT_NEAR(frame.readMs - frame.demoMs, first, 5.0) << "drifted from the timer at " << frame.demoMs << " ms";
+        if (std::fabs(frame.readMs - frame.demoMs - first) > 5.0) break;
     }
-    ASSERT_GE(leads.size(), 12u);
-    for (size_t window = 1; window < leads.size(); ++window)
-        EXPECT_NEAR(leads[window], leads[0], 5.0) << "window " << window << " drifted from the timer";
 }
 
 }  // namespace
