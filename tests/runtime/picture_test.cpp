@@ -103,18 +103,24 @@ void expectPicture(const Shot& shot, int x, int top, int width, int height) {
     EXPECT_GT(litShare(right, top, 0, 1, height), 0.5) << "right edge";
 }
 
-// Waits (up to 30 s: a sanitizer build on a busy machine is slow to its first frames) until the
-// middle row of the picture is mostly coloured, and a few frames more.
+// Waits (up to 5 minutes: a sanitizer build on a busy machine is slow to its first frames) until the
+// middle row of the picture is mostly coloured and the pixels just beside it, where on the screen,
+// are black: the picture is drawn where it now belongs, not where an earlier window size put it.
+// Then a few frames more.
 void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     Shot shot;
     do {
         pause(0.5);
         shot = screenshot(display, 0, 0, screenWidth, screenHeight);
+        if (shot.pixels.empty()) continue;
         int row = std::min(top + height / 2, screenHeight - 1), lit = 0, seen = 0;
         for (int column = std::max(x, 0); column < std::min(x + width, screenWidth); ++column, ++seen)
             lit += shot.at(column, row) != 0;
-        if (seen > 0 && lit * 2 > seen) break;
+        bool besideDark = true;
+        for (int column : {x - 1, x + width})
+            if (column >= 0 && column < screenWidth) besideDark = besideDark && shot.at(column, row) == 0;
+        if (seen > 0 && lit * 2 > seen && besideDark) break;
     } while (std::chrono::steady_clock::now() < deadline);
     pause(0.5);  // so that any bar drawn wrongly would show
 }
@@ -135,7 +141,7 @@ protected:
         if (!server->start(screen.c_str())) GTEST_SKIP() << "no Xvfb to run a private X server";
         arguments.insert(arguments.begin(), {builtProgram("quarzel"), "--no-dialog", "--from", "5"});
         startProcess(*demo, arguments, dir.path, {{"DISPLAY", server->name}, {"SDL_AUDIODRIVER", "dummy"}, noLeakCheck});
-        window = waitForWindow(server->connection, "quarzel [29]", 15.0);
+        window = waitForWindow(server->connection, "quarzel [29]", 120.0);
         ASSERT_NE(window, 0u) << "no window";
     }
 
@@ -151,7 +157,7 @@ protected:
     void stop() {
         if (demo && isRunning(*demo)) {
             signalProcess(*demo, SIGTERM);
-            waitProcess(*demo, 10.0);
+            waitProcess(*demo, 120.0);
         }
         demo = std::make_unique<ChildProcess>();
     }
@@ -199,7 +205,6 @@ TEST_F(DemoPicture, AResizedWindowKeepsTheFrameCentredBetweenBlackBars) {
         if (HasFatalFailure() || IsSkipped()) return;
         XResizeWindow(server->connection, window, 1000, 500);
         XSync(server->connection, False);
-        pause(0.5);
         int left = 0, top = 0;
         windowOrigin(left, top);
         waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500);

@@ -62,11 +62,14 @@ struct SoundServer {
                       "--load=module-native-protocol-unix socket=" + dir.file("native"),
                       "--load=module-null-sink sink_name=probe rate=44100", "--log-target=stderr"},
                      dir.path, env);
-        for (int i = 0; i < 100 && isRunning(process); ++i) {
-            if (runProcess({"pactl", "-s", address(), "info"}, dir.path).exitCode == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        bool answered = false;
+        waitUntil(
+            [&] {
+                answered = runProcess({"pactl", "-s", address(), "info"}, dir.path).exitCode == 0;
+                return answered || !isRunning(process);
+            },
+            120.0);
+        return answered;
     }
     ~SoundServer() {
         if (process.pid > 0 && isRunning(process)) {
@@ -227,9 +230,17 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     startProcess(demo, {probe, "-w", "--no-dialog", "--from", "2"}, dir.path,
                  {{"DISPLAY", display.name}, {"PULSE_SERVER", server.address()}, {"SDL_AUDIODRIVER", "pulseaudio"},
                   {"QUARZEL_CLOCK_LOG", dir.file("clock.log")}, {"ASAN_OPTIONS", "detect_leaks=0"}});
-    std::this_thread::sleep_for(std::chrono::seconds(9));
+    // Eight and a half seconds of play from 2 s, by the demo's clock in its log (tenths of a second),
+    // however long the demo took to start.
+    auto logged = [&] {
+        std::ifstream log(dir.file("clock.log"));
+        double ms, tenths, last = 0;
+        while (log >> ms >> tenths) last = tenths;
+        return last >= 105.0;
+    };
+    EXPECT_TRUE(waitUntil([&] { return !isRunning(demo) || logged(); }, 600.0)) << "the clock log did not grow";
     signalProcess(demo, SIGTERM);
-    ProcessResult ended = waitProcess(demo, 10.0);
+    ProcessResult ended = waitProcess(demo, 120.0);
     recorder.finish();
     ASSERT_EQ(recorder.error, "");
 
