@@ -104,10 +104,11 @@ void expectPicture(const Shot& shot, int x, int top, int width, int height) {
 }
 
 // Waits (up to 5 minutes: a sanitizer build on a busy machine is slow to its first frames) until the
-// middle row of the picture is mostly coloured and the pixels just beside it, where on the screen,
-// are black: the picture is drawn where it now belongs, not where an earlier window size put it.
-// Then a few frames more.
-void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height) {
+// middle row of the picture is mostly coloured, and with besideDark the pixels just beside it, where
+// on the screen, are black: after a resize, the picture is drawn where it now belongs, not where
+// the earlier window size put it. Then a few frames more.
+void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height,
+                    bool besideDark = false) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     Shot shot;
     do {
@@ -117,10 +118,10 @@ void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, 
         int row = std::min(top + height / 2, screenHeight - 1), lit = 0, seen = 0;
         for (int column = std::max(x, 0); column < std::min(x + width, screenWidth); ++column, ++seen)
             lit += shot.at(column, row) != 0;
-        bool besideDark = true;
+        bool dark = true;
         for (int column : {x - 1, x + width})
-            if (column >= 0 && column < screenWidth) besideDark = besideDark && shot.at(column, row) == 0;
-        if (seen > 0 && lit * 2 > seen && besideDark) break;
+            if (besideDark && column >= 0 && column < screenWidth) dark = dark && shot.at(column, row) == 0;
+        if (seen > 0 && lit * 2 > seen && dark) break;
     } while (std::chrono::steady_clock::now() < deadline);
     pause(0.5);  // so that any bar drawn wrongly would show
 }
@@ -207,7 +208,7 @@ TEST_F(DemoPicture, AResizedWindowKeepsTheFrameCentredBetweenBlackBars) {
         XSync(server->connection, False);
         int left = 0, top = 0;
         windowOrigin(left, top);
-        waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500);
+        waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500, true);
         // 667 x 500 (4:3 to the nearest pixel) with bars of 166 and 167 on either side; the whole
         // screen, with the window where freeglut put it, and the rest of the screen black too.
         expectPicture(screenshot(server->connection, 0, 0, 1024, 768), left + 166, top, 667, 500);
