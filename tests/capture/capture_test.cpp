@@ -342,7 +342,7 @@ TEST_F(CaptureTest, JobsJoinIntoOneVideoWithNoFrameLostOrDoubled) {
         ASSERT_TRUE(video && findStream(streams, "audio")) << file;
         EXPECT_EQ(video->frames, frames) << file;
         EXPECT_NEAR(probeDuration(path(file)), double(frames) * 1001 / 60000, 0.03) << file;
-        if (options.lossless) EXPECT_TRUE(decodeToRgb(path(file)) == expected) << file << " differs from the frames";
+        if (options.lossless) { EXPECT_TRUE(decodeToRgb(path(file)) == expected) << file << " differs from the frames"; }
     }
     // With jobs, AAC is encoded while they render and copied in at the join; it must decode to the
     // samples of the music a single job's join encodes, priming and length included.
@@ -436,7 +436,7 @@ TEST_F(CaptureTest, OutputsThatAreNoRegularFileAreRefused) {
     struct stat info;
     EXPECT_TRUE(stat(path("pipe.mp4").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
     EXPECT_TRUE(stat(path("frames/music.wav").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
-    if (root) EXPECT_TRUE(stat(path("device.mp4").c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+    if (root) { EXPECT_TRUE(stat(path("device.mp4").c_str(), &info) == 0 && S_ISCHR(info.st_mode)); }
     EXPECT_EQ(hiddenFiles(scratch.path), std::vector<std::string>{});
 }
 
@@ -492,10 +492,10 @@ TEST_P(FullDisk, FailsWithNothingLeftBehind) {
     EXPECT_EQ(outcome.code, 2) << outcome.err;
     EXPECT_NE(outcome.err.find("File too large"), std::string::npos) << outcome.err;
     EXPECT_EQ(outcome.out.find(output + ": "), std::string::npos) << "success was told: " << outcome.out;
-    if (output == "keep.mp4") EXPECT_EQ(readFileBytes(path("keep.mp4")), user.video);
-    if (output == "keep") EXPECT_EQ(readFileBytes(path("keep/" + frameFileName(0))), user.frame);
-    if (output == "keep") EXPECT_EQ(readFileBytes(path("keep/music.wav")), user.frame);
-    if (output != "keep.mp4" && output != "keep") EXPECT_NE(access(path(output).c_str(), F_OK), 0) << "left behind";
+    if (output == "keep.mp4") { EXPECT_EQ(readFileBytes(path("keep.mp4")), user.video); }
+    if (output == "keep") { EXPECT_EQ(readFileBytes(path("keep/" + frameFileName(0))), user.frame); }
+    if (output == "keep") { EXPECT_EQ(readFileBytes(path("keep/music.wav")), user.frame); }
+    if (output != "keep.mp4" && output != "keep") { EXPECT_NE(access(path(output).c_str(), F_OK), 0) << "left behind"; }
     EXPECT_EQ(hiddenFiles(scratch.path), std::vector<std::string>{});
     EXPECT_EQ(hiddenFiles(path("keep")), std::vector<std::string>{});
 }

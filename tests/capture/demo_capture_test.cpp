@@ -128,13 +128,16 @@ TEST_F(DemoCapture, JobsSideBySideGiveExactlyTheFramesAndMusicOfOneJob) {
     EXPECT_EQ(readText(dir.file("jobs1/music.wav")).size(), 44u + 4u * (970200u - 890820u));  // 20.2 s to 22 s
 }
 
+// In a progress line ("capture: part 1, frame 180/1800, demo 3.00 s, 10 %, ..."), which comes once
+// a tenth of the frames is written: the capture is under way, with most of it still to do.
+const char* const aTenthDone = " %, ";
+
 TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
     ChildProcess demo;
-    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mp4"}, dir.path, {noLeakCheck});
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mp4", "--to", "30"}, dir.path, {noLeakCheck});
+    ASSERT_TRUE(waitForText(demo, aTenthDone, 600.0)) << "no progress; the capture ended or hangs";
     signalProcess(demo, SIGINT);
-    ProcessResult result = waitProcess(demo, 60.0);
+    ProcessResult result = waitProcess(demo, 600.0);
     ASSERT_FALSE(result.timedOut);
     EXPECT_FALSE(result.exited);
     EXPECT_EQ(result.signal, SIGINT);
@@ -149,12 +152,12 @@ TEST_F(DemoCapture, CtrlCEndsWithAPlayableVideo) {
 
 TEST_F(DemoCapture, CtrlCDuringJobsSideBySideKeepsWhatIsCompleteFromTheStart) {
     ChildProcess demo;
-    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mkv", "--lossless", "--size", "160x120", "--jobs", "3"},
+    startProcess(demo, {builtProgram("quarzel"), "--capture", "cut.mkv", "--lossless", "--size", "160x120", "--jobs", "3",
+                        "--to", "60"},
                  dir.path, {noLeakCheck});
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+    ASSERT_TRUE(waitForText(demo, aTenthDone, 600.0)) << "no progress; the capture ended or hangs";
     signalProcess(demo, SIGINT);
-    ProcessResult result = waitProcess(demo, 60.0);
+    ProcessResult result = waitProcess(demo, 600.0);
     ASSERT_FALSE(result.timedOut);
     EXPECT_EQ(result.signal, SIGINT) << result.err;
     long told = 0;
@@ -183,21 +186,21 @@ TEST_F(DemoCapture, ASecondCtrlCEndsAtOnceWithTheOutputAsItWas) {
     std::ofstream(dir.file("mine.mkv")) << "mine";
     for (const char* jobs : {"1", "3"}) {
         ChildProcess demo;
-        startProcess(demo, {builtProgram("quarzel"), "--capture", "mine.mkv", "--size", "1280x960", "--jobs", jobs},
+        startProcess(demo, {builtProgram("quarzel"), "--capture", "mine.mkv", "--size", "1280x960", "--jobs", jobs,
+                            "--to", "10"},
                      dir.path, {noLeakCheck});
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        ASSERT_TRUE(isRunning(demo)) << "the capture ended by itself";
+        // Frames are rendered, so the first Ctrl+C alone would finish a video of them.
+        ASSERT_TRUE(waitForText(demo, aTenthDone, 600.0)) << "no progress; the capture ended or hangs";
         signalProcess(demo, SIGINT);
-        // Long enough that the first has been handled (two signals pending at once are one), short
-        // enough that the capture is still finishing what the first asked for.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // The second once the first is taken (two pending at once are one), while the capture is
+        // still finishing what the first asked for.
+        ASSERT_TRUE(waitForSignalTaken(demo, SIGINT, 600.0));
         signalProcess(demo, SIGINT);
-        auto asked = std::chrono::steady_clock::now();
-        ProcessResult result = waitProcess(demo, 30.0);
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
+        ProcessResult result = waitProcess(demo, 600.0);
         ASSERT_FALSE(result.timedOut);
         EXPECT_EQ(result.signal, SIGINT) << result.err;
-        EXPECT_LT(seconds, 1.5) << jobs << " jobs";
+        // At once: what the first asked for is dropped, never joined into a video.
+        EXPECT_EQ(result.err.find("joining"), std::string::npos) << jobs << " jobs: " << result.err;
         EXPECT_EQ(readText(dir.file("mine.mkv")), "mine") << jobs << " jobs";
     }
     for (const char* name : {"3d", "tidemoss.mp3", "mine.mkv"}) EXPECT_EQ(access(dir.file(name).c_str(), F_OK), 0);

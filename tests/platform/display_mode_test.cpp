@@ -54,10 +54,27 @@ TEST_F(DisplayMode, AFatalReportPutsTheOldModeBack) {
     EXPECT_EQ(screen(), "1024x768");
 }
 
-TEST(DisplayModeWithoutX, DoesNothing) {
-    DisplayVariable none("");
+// Without a display the switch neither ends the demo nor keeps anything it would later "restore":
+// the next switch, once a display is there, is a switch of its own and is put back.
+TEST(DisplayModeWithoutX, DoesNothingAndLeavesTheNextSwitchFree) {
+    PrivateXServer server;
+    if (!server.start()) GTEST_SKIP() << "no Xvfb to run a private X server";
+    ASSERT_TRUE(server.offer640x480());
+    CatchFatal catching;
+    {
+        DisplayVariable none("");
+        EXPECT_NO_THROW(setDisplayMode(32));
+        EXPECT_NO_THROW(restoreDisplayMode());
+    }
+    int width = 0;
+    int height = 0;
+    DisplayVariable display(server.name);
     setDisplayMode(32);
+    server.screenSize(width, height);
+    EXPECT_EQ(width, 640) << "a switch without X left the next one thinking it was done";
     restoreDisplayMode();
+    server.screenSize(width, height);
+    EXPECT_EQ(width, 1024);
 }
 
 }  // namespace

@@ -34,7 +34,8 @@ std::string xdotool(const std::vector<std::string>& arguments) {
 std::string waitForDemoWindow(ChildProcess& demo, double seconds) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (std::chrono::steady_clock::now() < deadline && isRunning(demo)) {
-        std::string found = xdotool({"search", "--name", "^quarzel \\[29\\]$"});
+        // Mapped: keys sent to a window that is not yet on the screen are lost.
+        std::string found = xdotool({"search", "--onlyvisible", "--name", "^quarzel \\[29\\]$"});
         if (!found.empty()) return found.substr(0, found.find('\n'));
         pause(0.05);
     }
@@ -53,19 +54,23 @@ TEST_F(Demo, StandInPartsPlayInAWindowUntilEscape) {
     giveMusic();
     ChildProcess demo;
     startProcess(demo, {builtProgram("quarzel_standin"), "-w", "--no-dialog"}, dir.path, {noLeakCheck});
-    std::string window = waitForDemoWindow(demo, 15.0);
+    std::string window = waitForDemoWindow(demo, 120.0);
     if (window.empty()) {
-        ProcessResult result = waitProcess(demo, 1.0);
+        ProcessResult result = waitProcess(demo, 60.0);
         FAIL() << "no window titled " << windowTitle << "; exit code " << result.exitCode << ", signal "
                << result.signal << ", standard error: " << result.err;
     }
-    pause(0.5);
-    ASSERT_TRUE(isRunning(demo)) << "the demo ended by itself";
-
-    xdotool({"key", "--window", window, "r"});
-    pause(0.2);
+    // 'r' until the demo answers it: then it is in its frame loop and Escape reaches it too.
+    bool answered = waitUntil(
+        [&] {
+            if (!isRunning(demo)) return true;
+            xdotool({"key", "--window", window, "r"});
+            return waitForText(demo, "\n", 1.0, true);
+        },
+        300.0);
+    ASSERT_TRUE(answered && isRunning(demo)) << "the demo never answered 'r', or ended by itself";
     xdotool({"key", "--window", window, "Escape"});
-    ProcessResult result = waitProcess(demo, 10.0);
+    ProcessResult result = waitProcess(demo, 120.0);
     ASSERT_FALSE(result.timedOut) << "Escape did not end the demo";
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -126,19 +131,19 @@ TEST_F(FullScreenDemo, PlaysAt640x480AndPutsTheDesktopBackOnEscapeOrClose) {
     for (bool escape : {true, false}) {
         SCOPED_TRACE(escape ? "Escape" : "window closed");
         start();
-        Window window = waitForWindow(server.connection, windowTitle, 15.0);
+        Window window = waitForWindow(server.connection, windowTitle, 120.0);
         ASSERT_NE(window, 0u) << "no window titled " << windowTitle;
-        pause(0.3);
-        EXPECT_EQ(screen(), "640x480");
+        EXPECT_TRUE(waitUntil([&] { return screen() == "640x480"; }, 120.0)) << screen();
         if (escape)
             sendKey(server.connection, window, XK_Escape);
         else
             sendClose(server.connection, window);
-        ProcessResult result = waitProcess(demo, 10.0);
+        ProcessResult result = waitProcess(demo, 120.0);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_GE(fpsOf(result.out), 0.0) << result.out;
         EXPECT_EQ(screen(), "1024x768");
-        pause(0.2);  // the window must be gone before the next round looks for one
+        // The window must be gone before the next round looks for one.
+        EXPECT_TRUE(waitUntil([&] { return windowGone(server.connection, window); }, 120.0));
     }
 }
 
@@ -146,27 +151,28 @@ TEST_F(FullScreenDemo, ASignalPutsTheDesktopBackAndEndsTheDemoByThatSignal) {
     giveMusic();
     for (int signal : {SIGINT, SIGTERM}) {
         start();
-        ASSERT_NE(waitForWindow(server.connection, windowTitle, 15.0), 0u);
-        pause(0.3);
-        ASSERT_EQ(screen(), "640x480");
+        Window window = waitForWindow(server.connection, windowTitle, 120.0);
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(waitUntil([&] { return screen() == "640x480"; }, 120.0)) << screen();
         signalProcess(demo, signal);
-        ProcessResult result = waitProcess(demo, 10.0);
+        ProcessResult result = waitProcess(demo, 120.0);
         EXPECT_FALSE(result.exited) << "exit code " << result.exitCode;
         EXPECT_EQ(result.signal, signal);
         EXPECT_EQ(screen(), "1024x768") << "after signal " << signal;
-        pause(0.2);  // the window must be gone before the next round looks for one
+        // The window must be gone before the next round looks for one.
+        EXPECT_TRUE(waitUntil([&] { return windowGone(server.connection, window); }, 120.0));
     }
 }
 
 TEST_F(FullScreenDemo, ASoundErrorShowsItsNoticeThenPutsTheDesktopBack) {
     start();  // no music in the folder
-    Window notice = waitForWindow(server.connection, "BASS ERROR", 15.0);
+    Window notice = waitForWindow(server.connection, "BASS ERROR", 120.0);
     ASSERT_NE(notice, 0u) << "no notice";
     EXPECT_EQ(screen(), "640x480") << "the mode was switched before the music was set up";
     pause(0.2);
     EXPECT_TRUE(isRunning(demo)) << "the demo did not wait for the notice";
     sendKey(server.connection, notice, XK_Return);
-    ProcessResult result = waitProcess(demo, 10.0);
+    ProcessResult result = waitProcess(demo, 120.0);
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(result.err, "BASS ERROR: Can't play the file: tidemoss.mp3: No such file or directory\n");
     EXPECT_EQ(screen(), "1024x768");

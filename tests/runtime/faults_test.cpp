@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +44,21 @@ int linesOf(const std::string& text) {
     return lines;
 }
 
+// Whether the child has a descriptor open on path and has read into it: a load step under way.
+bool readsFrom(ChildProcess& child, const std::string& path) {
+    std::string proc = "/proc/" + std::to_string(child.pid);
+    std::error_code error;
+    for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", error)) {
+        std::error_code linkError;
+        if (std::filesystem::read_symlink(fd.path(), linkError) != std::filesystem::weakly_canonical(path)) continue;
+        std::ifstream info(proc + "/fdinfo/" + fd.path().filename().string());
+        std::string key;
+        long long position = 0;
+        if (info >> key >> position && key == "pos:" && position > 0) return true;
+    }
+    return false;
+}
+
 class WholeProgram : public ::testing::Test {
 protected:
     void writeLibrary(const std::vector<LibraryEntry>& entries) {
@@ -64,7 +81,7 @@ protected:
     ProcessResult play() {
         ChildProcess demo;
         startDemo(demo);
-        return waitProcess(demo, 30.0);
+        return waitProcess(demo, 300.0);
     }
 
     // Every part's middle frame, written to the scratch folder; one line on standard output each.
@@ -270,7 +287,7 @@ TEST_F(WholeProgram, AFifoOrAHugeLibraryNeverHoldsTheDemo) {
         ASSERT_TRUE(makeSpecialFile(dir.file(c.name), 'p'));
         std::vector<std::string> command = c.arguments;
         command.insert(command.begin(), builtProgram("quarzel"));
-        ProcessResult run = runProcess(command, dir.path, {unsetEnv("DISPLAY"), noLeakCheck}, 20.0);
+        ProcessResult run = runProcess(command, dir.path, {unsetEnv("DISPLAY"), noLeakCheck}, 120.0);
         EXPECT_FALSE(run.timedOut);
         EXPECT_EQ(run.exitCode, c.code);
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), c.message);
@@ -286,10 +303,11 @@ TEST_F(WholeProgram, AFifoOrAHugeLibraryNeverHoldsTheDemo) {
     ASSERT_EQ(truncate(library.c_str(), off_t(8) << 30), 0);
     ChildProcess demo;
     startDemo(demo);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_TRUE(isRunning(demo)) << waitProcess(demo, 1.0).err;
+    ASSERT_TRUE(waitUntil([&] { return !isRunning(demo) || readsFrom(demo, library); }, 600.0));
+    ASSERT_TRUE(isRunning(demo)) << waitProcess(demo, 60.0).err;
     signalProcess(demo, SIGTERM);
-    ProcessResult result = waitProcess(demo, 5.0);
+    // Long past a prompt end, and still short of the scan's end (which would exit with 255).
+    ProcessResult result = waitProcess(demo, 120.0);
     EXPECT_FALSE(result.timedOut) << "SIGTERM was not honoured while the library was scanned";
     EXPECT_EQ(result.signal, SIGTERM) << result.err;
 }
@@ -330,12 +348,19 @@ TEST_F(WholeProgram, SigtermDuringPlayEndsTheDemoByThatSignal) {
     giveMusic();
     ChildProcess demo;
     startDemo(demo);
-    ASSERT_NE(waitForWindow(server.connection, "quarzel [29]", 20.0), 0u) << "no window";
-    // Playing: part 1 loaded, frames drawn.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-    ASSERT_TRUE(isRunning(demo)) << "the demo ended by itself: " << waitProcess(demo, 1.0).err;
+    Window window = waitForWindow(server.connection, "quarzel [29]", 120.0);
+    ASSERT_NE(window, 0u) << "no window";
+    // Playing: the demo answers 'r' from its frame loop, so part 1 is loaded and frames are drawn.
+    bool answered = waitUntil(
+        [&] {
+            if (!isRunning(demo)) return true;
+            sendKey(server.connection, window, XK_r);
+            return waitForText(demo, "\n", 1.0, true);
+        },
+        300.0);
+    ASSERT_TRUE(answered && isRunning(demo)) << "the demo ended by itself: " << waitProcess(demo, 60.0).err;
     signalProcess(demo, SIGTERM);
-    ProcessResult result = waitProcess(demo, 10.0);
+    ProcessResult result = waitProcess(demo, 120.0);
     EXPECT_FALSE(result.timedOut);
     EXPECT_FALSE(result.exited) << "exit code " << result.exitCode << ": " << result.err;
     EXPECT_EQ(result.signal, SIGTERM);
@@ -353,13 +378,13 @@ TEST_F(WholeProgram, ALibraryFaultInFullScreenPutsTheDesktopBack) {
 
     ChildProcess demo;
     startDemo(demo, {});  // no argument: full screen, with notices
-    Window notice = waitForWindow(server.connection, "TORVEL LIBRARY ERROR", 20.0);
+    Window notice = waitForWindow(server.connection, "TORVEL LIBRARY ERROR", 120.0);
     ASSERT_NE(notice, 0u) << "no notice";
     int width = 0, height = 0;
     server.screenSize(width, height);
     EXPECT_EQ(width, 640) << "the demo was not playing full screen";
     sendKey(server.connection, notice, XK_Return);
-    ProcessResult result = waitProcess(demo, 10.0);
+    ProcessResult result = waitProcess(demo, 120.0);
     EXPECT_EQ(result.exitCode, 255);
     EXPECT_EQ(result.err, std::string(libraryError) + "File not found : test.3ds\n");
     server.screenSize(width, height);

@@ -103,18 +103,25 @@ void expectPicture(const Shot& shot, int x, int top, int width, int height) {
     EXPECT_GT(litShare(right, top, 0, 1, height), 0.5) << "right edge";
 }
 
-// Waits (up to 30 s: a sanitizer build on a busy machine is slow to its first frames) until the
-// middle row of the picture is mostly coloured, and a few frames more.
-void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+// Waits (up to 5 minutes: a sanitizer build on a busy machine is slow to its first frames) until the
+// middle row of the picture is mostly coloured, and with besideDark the pixels just beside it, where
+// on the screen, are black: after a resize, the picture is drawn where it now belongs, not where
+// the earlier window size put it. Then a few frames more.
+void waitForPicture(Display* display, int screenWidth, int screenHeight, int x, int top, int width, int height,
+                    bool besideDark = false) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     Shot shot;
     do {
         pause(0.5);
         shot = screenshot(display, 0, 0, screenWidth, screenHeight);
+        if (shot.pixels.empty()) continue;
         int row = std::min(top + height / 2, screenHeight - 1), lit = 0, seen = 0;
         for (int column = std::max(x, 0); column < std::min(x + width, screenWidth); ++column, ++seen)
             lit += shot.at(column, row) != 0;
-        if (seen > 0 && lit * 2 > seen) break;
+        bool dark = true;
+        for (int column : {x - 1, x + width})
+            if (besideDark && column >= 0 && column < screenWidth) dark = dark && shot.at(column, row) == 0;
+        if (seen > 0 && lit * 2 > seen && dark) break;
     } while (std::chrono::steady_clock::now() < deadline);
     pause(0.5);  // so that any bar drawn wrongly would show
 }
@@ -135,7 +142,7 @@ protected:
         if (!server->start(screen.c_str())) GTEST_SKIP() << "no Xvfb to run a private X server";
         arguments.insert(arguments.begin(), {builtProgram("quarzel"), "--no-dialog", "--from", "5"});
         startProcess(*demo, arguments, dir.path, {{"DISPLAY", server->name}, {"SDL_AUDIODRIVER", "dummy"}, noLeakCheck});
-        window = waitForWindow(server->connection, "quarzel [29]", 15.0);
+        window = waitForWindow(server->connection, "quarzel [29]", 120.0);
         ASSERT_NE(window, 0u) << "no window";
     }
 
@@ -151,7 +158,7 @@ protected:
     void stop() {
         if (demo && isRunning(*demo)) {
             signalProcess(*demo, SIGTERM);
-            waitProcess(*demo, 10.0);
+            waitProcess(*demo, 120.0);
         }
         demo = std::make_unique<ChildProcess>();
     }
@@ -199,10 +206,9 @@ TEST_F(DemoPicture, AResizedWindowKeepsTheFrameCentredBetweenBlackBars) {
         if (HasFatalFailure() || IsSkipped()) return;
         XResizeWindow(server->connection, window, 1000, 500);
         XSync(server->connection, False);
-        pause(0.5);
         int left = 0, top = 0;
         windowOrigin(left, top);
-        waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500);
+        waitForPicture(server->connection, 1024, 768, left + 166, top, 667, 500, true);
         // 667 x 500 (4:3 to the nearest pixel) with bars of 166 and 167 on either side; the whole
         // screen, with the window where freeglut put it, and the rest of the screen black too.
         expectPicture(screenshot(server->connection, 0, 0, 1024, 768), left + 166, top, 667, 500);

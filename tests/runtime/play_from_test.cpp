@@ -50,7 +50,7 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
                  {{"DISPLAY", server.name}, {"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", dir.file("heard.raw")},
                   noLeakCheck});
     // The run-up says when it is over; then a second and a half of play.
-    auto deadline = started + std::chrono::seconds(30);
+    auto deadline = started + std::chrono::seconds(600);
     auto said = [&] {
         std::ifstream err(demo.errPath);
         return std::string((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>()).find("playing from") !=
@@ -67,13 +67,13 @@ TEST(PlayFrom, ShowsTheDemoAndPlaysTheMusicFromThatTime) {
     };
     while (std::chrono::steady_clock::now() < deadline && isRunning(demo) && !musicPlayed())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Window window = waitForWindow(server.connection, "quarzel [29]", 5.0);
+    Window window = waitForWindow(server.connection, "quarzel [29]", 120.0);
     ASSERT_NE(window, 0u) << "no window";
     sendKey(server.connection, window, XK_r);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(waitForText(demo, "\n", 120.0, true)) << "the demo did not answer 'r'";
     double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     signalProcess(demo, SIGTERM);
-    ProcessResult result = waitProcess(demo, 10.0);
+    ProcessResult result = waitProcess(demo, 120.0);
 
     // 140 s and a little: the time since the music started from there, at most.
     double time = printedNumber(result.out.substr(0, result.out.find('\n') + 1), "", 6);

@@ -121,6 +121,58 @@ ProcessResult waitProcess(ChildProcess& child, double timeoutSeconds) {
     return result;
 }
 
+bool waitUntil(const std::function<bool()>& ready, double timeoutSeconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    for (;;) {
+        if (ready()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool waitForText(ChildProcess& child, const std::string& text, double timeoutSeconds, bool fromOutput) {
+    const std::string& path = fromOutput ? child.outPath : child.errPath;
+    bool ended = false;
+    bool said = waitUntil(
+        [&] {
+            // Look at the child before reading: what it said just before it ended still counts.
+            bool running = isRunning(child);
+            bool found = readWhole(path).find(text) != std::string::npos;
+            ended = !found && !running;
+            return found || ended;
+        },
+        timeoutSeconds);
+    return said && !ended;
+}
+
+namespace {
+
+// Whether signal is pending anywhere in the process: in its shared set (ShdPnd) or in one of its
+// threads' own (SigPnd).
+bool signalPending(pid_t pid, int signal) {
+    unsigned long long bit = 1ull << (signal - 1);
+    auto pendingIn = [&](const std::string& status) {
+        std::ifstream in(status);
+        std::string line;
+        while (std::getline(in, line))
+            if ((line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0) &&
+                (std::stoull(line.substr(7), nullptr, 16) & bit))
+                return true;
+        return false;
+    };
+    std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(proc + "/task", error))
+        if (pendingIn(task.path().string() + "/status")) return true;
+    return pendingIn(proc + "/status");
+}
+
+}  // namespace
+
+bool waitForSignalTaken(ChildProcess& child, int signal, double timeoutSeconds) {
+    return waitUntil([&] { return !isRunning(child) || !signalPending(child.pid, signal); }, timeoutSeconds);
+}
+
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
                          const std::vector<EnvChange>& env, double timeoutSeconds) {
     ChildProcess child;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,8 +49,20 @@ bool isRunning(ChildProcess& child);
 ProcessResult waitProcess(ChildProcess& child, double timeoutSeconds);
 void signalProcess(ChildProcess& child, int signal);
 
+// A test that must act while a program works waits for what the program shows, never for a time
+// that assumes a speed: how fast a sanitized build on a busy machine gets there is nobody's guess.
+// Each of these polls until its condition holds (true) or the deadline passes (false); the deadlines
+// are generous, as they only decide how long a broken run takes to fail.
+bool waitUntil(const std::function<bool()>& ready, double timeoutSeconds);
+// Until the child's standard error (or output, with fromOutput) holds text; false at once when the
+// child ends without having said it.
+bool waitForText(ChildProcess& child, const std::string& text, double timeoutSeconds, bool fromOutput = false);
+// Until the child has taken delivery of signal, so that a second one sent now is counted as a second
+// rather than merged with the first while it is still pending.
+bool waitForSignalTaken(ChildProcess& child, int signal, double timeoutSeconds);
+
 // start + wait, for short-lived commands.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workDir,
-                         const std::vector<EnvChange>& env = {}, double timeoutSeconds = 30.0);
+                         const std::vector<EnvChange>& env = {}, double timeoutSeconds = 300.0);
 
 // Programs of the build folder and short runs of them: tests/support/run_program.h.

@@ -201,9 +201,17 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     startProcess(demo, {probe, "-w", "--no-dialog", "--from", "2"}, dir.path,
                  {{"DISPLAY", display.name}, {"PULSE_SERVER", server.address()}, {"SDL_AUDIODRIVER", "pulseaudio"},
                   {"QUARZEL_CLOCK_LOG", dir.file("clock.log")}, {"ASAN_OPTIONS", "detect_leaks=0"}});
-    std::this_thread::sleep_for(std::chrono::seconds(9));
+    // The demo is playing once its clock log has a line, however long it took to start; then eight
+    // seconds of it are recorded, the span the offsets are measured over.
+    auto playing = [&] {
+        std::ifstream log(dir.file("clock.log"));
+        double ms, tenths;
+        return bool(log >> ms >> tenths);
+    };
+    EXPECT_TRUE(waitUntil([&] { return !isRunning(demo) || playing(); }, 600.0)) << "the demo never played";
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     signalProcess(demo, SIGTERM);
-    ProcessResult ended = waitProcess(demo, 10.0);
+    ProcessResult ended = waitProcess(demo, 120.0);
     recorder.finish();
     ASSERT_EQ(recorder.error, "");
 

@@ -14,13 +14,18 @@
 namespace {
 
 TEST(FuzzRegressions, SceneInputsEndInTheirMessageOrInASceneTheRendererCanDraw) {
-    std::error_code missing;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::string(QUARZEL_REGRESSIONS_DIR) + "/scene", missing)) {
+    // A folder that is missing or empty fails: a replay of nothing would pass without checking.
+    std::string folder = std::string(QUARZEL_REGRESSIONS_DIR) + "/scene";
+    std::error_code error;
+    int replayed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (!entry.is_regular_file()) continue;
         std::vector<uint8_t> input = readFileBytes(entry.path().string());
         EXPECT_EQ(runSceneInput(input.data(), input.size()), "") << entry.path();
+        ++replayed;
     }
+    EXPECT_FALSE(error) << folder << ": " << error.message();
+    EXPECT_GT(replayed, 0) << folder << ": no inputs to replay";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // the memory faults again, not only the broken rules the harness checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,11 +14,17 @@
 
 namespace {
 
+// The inputs of one kind, sorted. A folder that is missing or empty fails the test: a replay of
+// nothing would pass without checking anything.
 std::vector<std::string> regressionFiles(const char* kind) {
+    std::string folder = std::string(QUARZEL_REGRESSIONS_DIR) + "/" + kind;
     std::vector<std::string> files;
-    std::error_code missing;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(QUARZEL_REGRESSIONS_DIR) + "/" + kind, missing))
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.is_regular_file()) files.push_back(entry.path().string());
+    EXPECT_FALSE(error) << folder << ": " << error.message();
+    EXPECT_FALSE(files.empty()) << folder << ": no inputs to replay";
+    std::sort(files.begin(), files.end());
     return files;
 }
 
