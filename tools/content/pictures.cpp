@@ -201,17 +201,18 @@ Canvas title() {
 
 Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    addPixelText(c, pixels(7, wideSqueeze, 1.5f), "CREDITS", 256, 30, Align::centre, white, 0.4f);
+    // low in the picture: the body hangs over the disc's upper half, the credits fill its lower
+    addPixelText(c, pixels(6, wideSqueeze, 1.5f), "CREDITS", 256, 70, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 176, 86, 336, 88);
+    maskRect(rule, 186, 118, 326, 120);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
     // who made it, by role, under the names the demo's parts carry
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 106;
+    float y = 132;
     for (auto& row : rows) {
-        addPixelText(c, pixels(4.2f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(4.2f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
-        y += 38;
+        addPixelText(c, pixels(3.6f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(3.6f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
+        y += 30;
     }
     return c;
 }
@@ -271,17 +272,18 @@ Canvas objects() {
         }
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
-    // the word across the top, over the rust above the machine; the notes in the lower corners
-    addPixelText(c, pixels(6, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
-    PixelStyle small = pixels(2.6f, mediumSqueeze);
-    addPixelText(c, small, "FIVE BODIES", r - 8, b - 44, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "ONE AXIS", r - 8, b - 28, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "2D / ROTATING", l + 8, b - 28, Align::left, {0.7f, 0.7f, 0.7f}, 0);
-    addPixelText(c, small, "FIG. 05", r - 8, t + 18, Align::right, {0.7f, 0.7f, 0.7f}, 0);
-    // scale ticks along the bottom edge
-    for (int i = 0; i <= 20; ++i) {
-        float x = 150 + float(i) * 10.6f;
-        maskLine(m, x, b - 2, x, b - (i % 5 ? 8.0f : 14.0f), 1.2f, 0.7f);
+    // The machine stands in the middle of the frame, a disc about a quarter of the picture's
+    // height from the centre cross out: the word keeps to the upper left, the notes to the far
+    // ends of the lower corners, and the scale runs down the left edge, all on the bare rust.
+    addPixelText(c, pixels(4.6f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
+    PixelStyle small = pixels(2.4f, mediumSqueeze);
+    addPixelText(c, small, "FIVE BODIES", r - 8, b - 40, Align::right, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "ONE AXIS", r - 8, b - 24, Align::right, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "2D / ROTATING", l + 8, b - 24, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    addPixelText(c, small, "FIG. 05", r - 8, t + 8, Align::right, {0.7f, 0.7f, 0.7f}, 0);
+    for (int i = 0; i <= 12; ++i) {
+        float y = 70 + float(i) * 10.0f;
+        maskLine(m, l + 2, y, l + (i % 4 ? 8.0f : 14.0f), y, 1.2f, 0.7f);
     }
     addGlowing(c, m, white, 2, 0.4f);
     return c;
@@ -376,9 +378,10 @@ Canvas forget() {
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // the word, and the word again upside down above it, fading, as in a dark floor
-    const float top = 164;
+    // in the lower third of the frame, below the tunnel's vanishing point
+    const float top = 186;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(word, edge, pixels(9, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
+    maskPixelText(word, edge, pixels(7, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
     addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
     addMask(c, edge, {0.2f, 0.2f, 0.2f});
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
