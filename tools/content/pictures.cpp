@@ -273,12 +273,12 @@ Canvas objects() {
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
     // The machine stands in the middle of the frame, a disc about a quarter of the picture's
-    // height from the centre cross out: the word keeps to the upper left, the notes to the far
-    // ends of the lower corners, and the scale runs down the left edge, all on the bare rust.
+    // height from the centre cross out: the word keeps to the upper left, the notes to the lower
+    // left corner, and the scale runs down the left edge, all on the bare rust.
     addPixelText(c, pixels(4.6f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
     PixelStyle small = pixels(2.4f, mediumSqueeze);
-    addPixelText(c, small, "FIVE BODIES", r - 8, b - 40, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "ONE AXIS", r - 8, b - 24, Align::right, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "FIVE BODIES", l + 8, b - 56, Align::left, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "ONE AXIS", l + 8, b - 40, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "2D / ROTATING", l + 8, b - 24, Align::left, {0.7f, 0.7f, 0.7f}, 0);
     addPixelText(c, small, "FIG. 05", r - 8, t + 8, Align::right, {0.7f, 0.7f, 0.7f}, 0);
     for (int i = 0; i <= 12; ++i) {

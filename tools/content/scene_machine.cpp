@@ -121,7 +121,7 @@ ContentScene machineScene() {
         // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
         // black, and the rust is left as a rim around it.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 900}, {-280, -280}};
+        Profile p{{0, 1000}, {-280, -280}};
         addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
         rotateVerticesX(m, 0, pi / 2);
     }
