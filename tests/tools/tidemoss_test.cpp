@@ -75,6 +75,15 @@ TEST_F(TidemossMusic, LastsPastTheDemoAndHasRungOutBeforeItEnds) {
     // before it...
     std::vector<Onset> onsets = findOnsets(*audio);
     EXPECT_TRUE(onsetNear(onsets, 222.55, onsetTolerance));
+    // ...out of a beat of near-silence: the climb stops short of it, so the hit is not one more
+    // loud window on top of a roll
+    auto loudest = [&](double from, double to) {
+        int most = 0;
+        for (size_t w = size_t(from / 0.02); w < size_t(to / 0.02) && w < windows->size(); ++w)
+            most = std::max(most, levelSum((*windows)[w]));
+        return most;
+    };
+    EXPECT_LT(3 * loudest(222.3, 222.5), loudest(222.55, 222.75));
     // ...and nothing is left of it from 226.2 s: the demo's last 0.7 s are silent.
     int tail = 0;
     for (size_t w = size_t(226.2 / 0.02); w < windows->size(); ++w) tail = std::max(tail, levelSum((*windows)[w]));

@@ -1,10 +1,13 @@
 // The twelve pictures. Each is drawn for the rectangle the demo lays it on: the horizontal squeeze
 // undoes that rectangle's stretch (a picture whose rectangle is three times as wide as high shows
 // twice as wide as drawn), and content stays inside the part of the rectangle that lies on screen.
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "tools/content/content.h"
 #include "tools/content/pixel_font.h"
@@ -14,6 +17,7 @@ namespace content {
 namespace {
 
 constexpr int pictureWidth = 512, pictureHeight = 256;
+constexpr float pi = 3.14159265358979f;
 
 // Horizontal squeezes of the three overlay shapes, and the columns that reach the screen.
 constexpr float wideSqueeze = 0.5f;     // 300 x 100 rectangles: title, credits, strips
@@ -44,74 +48,171 @@ void addGlowing(Canvas& canvas, const Mask& mask, Rgb colour, int radius, float 
 // lower half), an outline of one dim cell's edge around the word, a tag [29] cut into the last
 // letter's shoulder and two glints of light on the first and fifth letters. The overlay is added,
 // so dark is transparent: the bevel and the chrome are all brightness.
-Canvas title() {
-    Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    PixelStyle big = pixels(22, wideSqueeze, 1);
-    big.gap = 0.05f;
-    const char* word = "QUARZEL";
-    const float top = 52;
-    Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(face, edge, big, word, 256, top, Align::centre);
-    // the outline: the word's faces grown by a few rows, less the faces themselves
-    Mask outline = face;
-    blurMask(outline, 4);
-    for (size_t i = 0; i < outline.value.size(); ++i)
-        outline.value[i] = std::min(1.0f, outline.value[i] * 3.0f) * (1.0f - face.value[i]);
-    addMask(c, outline, {0.2f, 0.14f, 0.1f});
-    // chrome: each row of the face its own brightness, a dark horizon across the fourth row
-    for (int y = 0; y < pictureHeight; ++y) {
-        float row = (float(y) - top) / big.cell;  // 0 to 7 down the letters
-        Rgb tone;
-        if (row < 3.0f) tone = {0.78f - 0.08f * row, 0.8f - 0.08f * row, 0.82f - 0.06f * row};
-        else if (row < 3.6f) tone = {0.22f, 0.2f, 0.24f};
-        else tone = {0.5f + 0.06f * (row - 3.6f), 0.36f + 0.03f * (row - 3.6f), 0.2f};
-        for (int x = 0; x < pictureWidth; ++x) {
-            size_t i = size_t(y) * pictureWidth + size_t(x);
-            float f = face.value[i], e = edge.value[i];
-            float* px = &c.rgb[i * 3];
-            px[0] += f * tone.r + e * 0.22f;
-            px[1] += f * tone.g + e * 0.22f;
-            px[2] += f * tone.b + e * 0.2f;
+// The logo's letterforms: strokes on a 5 x 7 grid in units, y down, each a round-capped line or
+// an arc (centre, radii, from and to in degrees, 0 pointing right, 90 down).
+struct LogoStroke {
+    bool arc;
+    float a, b, c, d, from = 0, to = 0;
+};
+
+const std::vector<LogoStroke>& logoLetter(char ch) {
+    static const std::vector<LogoStroke> q = {{true, 2.5f, 3.5f, 1.8f, 2.8f, 0, 360}, {false, 3.0f, 4.9f, 4.6f, 6.8f}};
+    static const std::vector<LogoStroke> u = {{false, 0.7f, 0.7f, 0.7f, 4.5f}, {false, 4.3f, 0.7f, 4.3f, 4.5f},
+                                              {true, 2.5f, 4.5f, 1.8f, 1.8f, 0, 180}};
+    static const std::vector<LogoStroke> a = {{false, 0.6f, 6.3f, 2.5f, 0.7f}, {false, 2.5f, 0.7f, 4.4f, 6.3f},
+                                              {false, 1.5f, 4.4f, 3.5f, 4.4f}};
+    static const std::vector<LogoStroke> r = {{false, 0.7f, 0.7f, 0.7f, 6.3f}, {false, 0.7f, 0.7f, 3.0f, 0.7f},
+                                              {true, 3.0f, 2.1f, 1.4f, 1.4f, -90, 90}, {false, 3.0f, 3.5f, 0.7f, 3.5f},
+                                              {false, 2.4f, 3.6f, 4.3f, 6.3f}};
+    static const std::vector<LogoStroke> z = {{false, 0.7f, 0.7f, 4.3f, 0.7f}, {false, 4.3f, 0.8f, 0.7f, 6.2f},
+                                              {false, 0.7f, 6.3f, 4.3f, 6.3f}};
+    static const std::vector<LogoStroke> e = {{false, 0.7f, 0.7f, 0.7f, 6.3f}, {false, 0.7f, 0.7f, 4.3f, 0.7f},
+                                              {false, 0.7f, 3.5f, 3.5f, 3.5f}, {false, 0.7f, 6.3f, 4.3f, 6.3f}};
+    static const std::vector<LogoStroke> l = {{false, 0.7f, 0.7f, 0.7f, 6.3f}, {false, 0.7f, 6.3f, 4.3f, 6.3f}};
+    static const std::vector<LogoStroke> none;
+    switch (ch) {
+        case 'Q': return q;
+        case 'U': return u;
+        case 'A': return a;
+        case 'R': return r;
+        case 'Z': return z;
+        case 'E': return e;
+        case 'L': return l;
+        default: return none;
+    }
+}
+
+// Draws `word` in the logo's strokes at `unit` rows per grid unit, centred on `centreX`, into a
+// mask twice as wide as the picture, then halves it: the overlay shows twice as wide as drawn, and
+// strokes drawn round before the squeeze come back round on screen.
+Mask logoMask(const char* word, float centreX, float top, float unit, float stroke) {
+    const int wide = pictureWidth * 2;
+    Mask big = makeMask(wide, pictureHeight);
+    const float advance = 6.2f * unit;
+    float left = 2 * centreX - (advance * float(std::strlen(word)) - 1.2f * unit) / 2;
+    for (const char* p = word; *p; ++p, left += advance) {
+        for (const LogoStroke& st : logoLetter(*p)) {
+            if (!st.arc) {
+                maskLine(big, left + st.a * unit, top + st.b * unit, left + st.c * unit, top + st.d * unit, stroke);
+                continue;
+            }
+            const int steps = 48;
+            for (int k = 0; k < steps; ++k) {
+                float t0 = (st.from + (st.to - st.from) * float(k) / steps) * pi / 180;
+                float t1 = (st.from + (st.to - st.from) * float(k + 1) / steps) * pi / 180;
+                maskLine(big, left + (st.a + st.c * std::cos(t0)) * unit, top + (st.b + st.d * std::sin(t0)) * unit,
+                         left + (st.a + st.c * std::cos(t1)) * unit, top + (st.b + st.d * std::sin(t1)) * unit, stroke);
+            }
         }
     }
-    // glints: a four-pointed star on the upper left corner of Q and of Z
-    float wordLeft = 256 - measurePixelText(big, word) / 2;
-    float letter = (5 + big.tracking) * big.cell * big.xScale;
-    for (float gx : {wordLeft + 0.6f * big.cell * big.xScale, wordLeft + 4 * letter + 0.6f * big.cell * big.xScale}) {
+    Mask m = makeMask(pictureWidth, pictureHeight);
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < pictureWidth; ++x) {
+            size_t i = size_t(y) * wide + size_t(2 * x);
+            m.value[size_t(y) * pictureWidth + size_t(x)] = (big.value[i] + big.value[i + 1]) / 2;
+        }
+    return m;
+}
+
+// Grows a mask by about `radius` pixels: a blur read with a low threshold.
+Mask grownMask(const Mask& mask, int radius) {
+    Mask grown = mask;
+    blurMask(grown, radius);
+    for (float& v : grown.value) v = std::clamp(v * 4.0f, 0.0f, 1.0f);
+    return grown;
+}
+
+// The logo is drawn, not set: chrome strokes with a bevel lit from the upper left (cream to white on
+// the edges that face the light, darker on those that face away), a dark horizon across the middle
+// of the chrome, an outline and a drop shadow. The overlay can only add light, so the outline and
+// the shadow are where it adds none: a ring of bare sky round the strokes, inside a warm halo, and
+// the halo cut away below and to the right of the letters.
+Canvas title() {
+    Canvas c = makeCanvas(pictureWidth, pictureHeight);
+    const char* word = "QUARZEL";
+    const float top = 56, unit = 20, height = 7 * unit;
+    Mask face = logoMask(word, 256, top, unit, 1.5f * unit);
+    Mask outline = grownMask(face, 4);
+    Mask halo = grownMask(face, 12);
+    blurMask(halo, 6);
+    // the shadow: the letters moved down and to the right, grown and softened
+    Mask shadow = makeMask(pictureWidth, pictureHeight);
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < pictureWidth; ++x) {
+            int fx = x - 5, fy = y - 9;
+            if (fx >= 0 && fy >= 0) shadow.value[size_t(y) * pictureWidth + size_t(x)] = outline.value[size_t(fy) * pictureWidth + size_t(fx)];
+        }
+    shadow = grownMask(shadow, 3);
+    for (size_t i = 0; i < halo.value.size(); ++i)
+        halo.value[i] *= (1 - outline.value[i]) * (1 - shadow.value[i]);
+    addMask(c, halo, {0.26f, 0.2f, 0.14f});
+    // the bevel: the slope of the softened strokes; positive where the surface faces up and left
+    Mask relief = face;
+    blurMask(relief, 3);
+    auto at = [&](int x, int y) {
+        x = std::clamp(x, 0, pictureWidth - 1);
+        y = std::clamp(y, 0, pictureHeight - 1);
+        return relief.value[size_t(y) * pictureWidth + size_t(x)];
+    };
+    for (int y = 0; y < pictureHeight; ++y) {
+        float row = (float(y) - top) / height;  // 0 to 1 down the letters
+        Rgb tone;
+        if (row < 0.47f) tone = {0.86f - 0.5f * row, 0.88f - 0.5f * row, 0.94f - 0.45f * row};
+        else if (row < 0.55f) tone = {0.1f, 0.08f, 0.1f};
+        else tone = {0.42f + 0.6f * (row - 0.55f), 0.3f + 0.42f * (row - 0.55f), 0.16f + 0.2f * (row - 0.55f)};
+        for (int x = 0; x < pictureWidth; ++x) {
+            size_t i = size_t(y) * pictureWidth + size_t(x);
+            float f = face.value[i];
+            if (f <= 0) continue;
+            // the squeeze halves horizontal distances, so a horizontal step counts twice
+            float slope = (at(x, y + 2) - at(x, y - 2)) * 2.0f + (at(x + 1, y) - at(x - 1, y)) * 2.0f;
+            float lit = std::clamp(slope * 2.5f, 0.0f, 1.0f), dark = std::clamp(-slope * 2.5f, 0.0f, 1.0f);
+            float* px = &c.rgb[i * 3];
+            float keep = f * (1 - 0.7f * dark);
+            px[0] = px[0] * (1 - f) + keep * tone.r + f * lit * 1.0f;
+            px[1] = px[1] * (1 - f) + keep * tone.g + f * lit * 0.95f;
+            px[2] = px[2] * (1 - f) + keep * tone.b + f * lit * 0.82f;
+        }
+    }
+    // glints: a four-pointed star on the upper left of Q and of Z
+    const float advance = 6.2f * unit / 2;
+    float wordLeft = 256 - (advance * 7 - 0.6f * unit) / 2;
+    for (float gx : {wordLeft + 0.5f * unit / 2, wordLeft + 3 * advance + 0.6f * unit / 2}) {
         Mask glint = makeMask(pictureWidth, pictureHeight);
-        maskLine(glint, gx - 18, top + 3, gx + 18, top + 3, 1.6f);
-        maskLine(glint, gx, top - 30, gx, top + 36, 1.2f);
-        maskSoftDot(glint, gx, top + 3, 7, 10);
-        addMask(c, glint, {0.3f, 0.3f, 0.28f});
+        maskLine(glint, gx - 18, top + 6, gx + 18, top + 6, 1.6f);
+        maskLine(glint, gx, top - 12, gx, top + 30, 1.2f);
+        maskSoftDot(glint, gx, top + 6, 7, 10);
+        addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
     // the tag and the lines above and below
+    float wordRight = 512 - wordLeft;
     PixelStyle tag = pixels(5, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", 256 + measurePixelText(big, word) / 2, top + 7 * big.cell + 8, Align::right,
-                 {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    addPixelText(c, tag, "[29]", wordRight, top + height + 14, Align::right, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
-    addPixelText(c, small, "A REAL-TIME DEMO", 256, 18, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
-    addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + 7 * big.cell + 10, Align::left,
+    addPixelText(c, small, "A REAL-TIME DEMO", 256, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
+    addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
                  {0.4f, 0.38f, 0.35f}, 0.0f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, 30, 26, 160, 27.2f);
-    maskRect(rules, 352, 26, 482, 27.2f);
+    maskRect(rules, 30, 24, 160, 25.2f);
+    maskRect(rules, 352, 24, 482, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
     return c;
 }
 
 Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    addPixelText(c, pixels(7, wideSqueeze, 1.5f), "CREDITS", 256, 30, Align::centre, white, 0.4f);
+    // low in the picture: the body hangs over the disc's upper half, the credits fill its lower
+    addPixelText(c, pixels(6, wideSqueeze, 1.5f), "CREDITS", 256, 70, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 176, 86, 336, 88);
+    maskRect(rule, 186, 118, 326, 120);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
     // who made it, by role, under the names the demo's parts carry
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 106;
+    float y = 132;
     for (auto& row : rows) {
-        addPixelText(c, pixels(4.2f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(4.2f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
-        y += 38;
+        addPixelText(c, pixels(3.6f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(3.6f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
+        y += 30;
     }
     return c;
 }
@@ -171,17 +272,18 @@ Canvas objects() {
         }
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
-    // the word across the top, over the rust above the machine; the notes in the lower corners
-    addPixelText(c, pixels(6, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
-    PixelStyle small = pixels(2.6f, mediumSqueeze);
-    addPixelText(c, small, "FIVE BODIES", r - 8, b - 44, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "ONE AXIS", r - 8, b - 28, Align::right, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "2D / ROTATING", l + 8, b - 28, Align::left, {0.7f, 0.7f, 0.7f}, 0);
-    addPixelText(c, small, "FIG. 05", r - 8, t + 18, Align::right, {0.7f, 0.7f, 0.7f}, 0);
-    // scale ticks along the bottom edge
-    for (int i = 0; i <= 20; ++i) {
-        float x = 150 + float(i) * 10.6f;
-        maskLine(m, x, b - 2, x, b - (i % 5 ? 8.0f : 14.0f), 1.2f, 0.7f);
+    // The machine stands in the middle of the frame, a disc about a quarter of the picture's
+    // height from the centre cross out: the word keeps to the upper left, the notes to the lower
+    // left corner, and the scale runs down the left edge, all on the bare rust.
+    addPixelText(c, pixels(4.6f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
+    PixelStyle small = pixels(2.4f, mediumSqueeze);
+    addPixelText(c, small, "FIVE BODIES", l + 8, b - 56, Align::left, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "ONE AXIS", l + 8, b - 40, Align::left, {0.8f, 0.8f, 0.8f}, 0);
+    addPixelText(c, small, "2D / ROTATING", l + 8, b - 24, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    addPixelText(c, small, "FIG. 05", r - 8, t + 8, Align::right, {0.7f, 0.7f, 0.7f}, 0);
+    for (int i = 0; i <= 12; ++i) {
+        float y = 70 + float(i) * 10.0f;
+        maskLine(m, l + 2, y, l + (i % 4 ? 8.0f : 14.0f), y, 1.2f, 0.7f);
     }
     addGlowing(c, m, white, 2, 0.4f);
     return c;
@@ -276,9 +378,10 @@ Canvas forget() {
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // the word, and the word again upside down above it, fading, as in a dark floor
-    const float top = 164;
+    // in the lower third of the frame, below the tunnel's vanishing point
+    const float top = 186;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(word, edge, pixels(9, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
+    maskPixelText(word, edge, pixels(7, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
     addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
     addMask(c, edge, {0.2f, 0.2f, 0.2f});
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
@@ -296,14 +399,15 @@ Canvas invert() {
 
 Canvas outside() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    PixelStyle big = pixels(10, squareSqueeze, 1.3f);
-    float w1 = addPixelText(c, big, "OUT", 24, 144, Align::left, white, 0.45f, 4);
-    float w2 = addPixelText(c, big, "SIDE", 488, 144, Align::right, white, 0.45f, 4);
+    // the words sit low and at half the width, so the sunburst that opens above owns the frame
+    PixelStyle big = pixels(5, squareSqueeze, 1.3f);
+    float w1 = addPixelText(c, big, "OUT", 112, 180, Align::left, white, 0.45f, 3);
+    float w2 = addPixelText(c, big, "SIDE", 400, 180, Align::right, white, 0.45f, 3);
     // the horizon between them
     Mask m = makeMask(pictureWidth, pictureHeight);
-    maskRect(m, 24 + w1 + 18, 178, 488 - w2 - 18, 180);
-    addGlowing(c, m, white, 4, 0.45f);
-    addPixelText(c, pixels(2.4f, squareSqueeze, 1), "QUARZEL [29] - THANK YOU FOR WATCHING", 256, 232, Align::centre,
+    maskRect(m, 112 + w1 + 10, 197, 400 - w2 - 10, 198);
+    addGlowing(c, m, white, 3, 0.45f);
+    addPixelText(c, pixels(2.2f, squareSqueeze, 1), "QUARZEL [29] - THANK YOU FOR WATCHING", 256, 228, Align::centre,
                  {0.85f, 0.85f, 0.85f}, 0);
     return c;
 }

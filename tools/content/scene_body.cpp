@@ -17,38 +17,47 @@ ContentScene stilScene() {
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     // A sphere pressed to a wide oval: the field stretches every vertex along its own ray, so the
     // lobes reach out sideways, above the credits, rather than down into them.
-    addSphere(body, {0, 0, 0}, 34, 26, 36, true);
+    addSphere(body, {0, 0, 0}, 27, 26, 36, true);
     scaleVertices(body, 0, {1.3f, 0.6f, 1.0f});
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 34, 26, 36, true);
+    addSphere(shape, {0, 0, 0}, 27, 26, 36, true);
     scaleVertices(shape, 0, {1.3f, 0.6f, 1.0f});
+    // the eye is at (0, -30, 250); the disc's normal points back at it
+    const Point discCentre{0, -290, -520};
+    const float discTilt = -std::atan2(260.0f, 770.0f);
     {
-        // A dark red disc behind the body, framed by the rust: the body hangs in front of a dark
-        // sun (the body's blend adds a share of what lies behind it), and the credits below it
-        // read on the dark. The disc switches depth testing back on
-        // for what follows, so the body also hides its own far side.
+        // A dark red disc behind the body, whole and in the middle of the corner brackets: the body
+        // hangs in front of its upper half (the body's blend adds a share of what lies behind it),
+        // and the credits read on the dark of its lower half. The disc switches depth testing back
+        // on for what follows, so the body also hides its own far side.
+        // It is turned to face the eye, so that it shows as a round disc and not as an ellipse
+        // leaning back.
         ContentMesh& wall = addMesh(s, "wall", "NIGHT");
-        addLathe(wall, {0, 0, 0}, Profile{{0, 900}, {0, 0}}, 40, Facing::outside, false);
+        addLathe(wall, {0, 0, 0}, Profile{{0, 520}, {0, 0}}, 48, Facing::outside, false);
         rotateVerticesX(wall, 0, pi / 2);
-        translateVertices(wall, 0, {0, 55, -520});
+        rotateVerticesX(wall, 0, discTilt);
+        translateVertices(wall, 0, discCentre);
     }
     {
-        // the rim of the opening, last: the pictures are tinted by its pale warm colour
+        // the disc's rim, last: the pictures are tinted by its pale warm colour
         ContentMesh& rim = addMesh(s, "rim", "EMBER");
-        addTorus(rim, {0, 55, -515}, 150, 3, 48, 3, 2, false);
+        addTorus(rim, {0, 0, 0}, 520, 4, 64, 3, 2, false);
+        rotateVerticesX(rim, 0, discTilt);
+        translateVertices(rim, 0, discCentre + Point{0, 0, 5});
     }
     // The body pass places its lights under the model-view matrix the shell pass left: that of the
-    // last mesh drawn, the rim, whose centre (0, 55, -515) it adds. The part puts the first light at
-    // the eye, which that offset moves behind the body: with depth testing off the inner sides of
-    // far lobes show through, their normals away from the eye, and this light tints them red. The
-    // second light is written as where it should shine from less the rim's centre: a key above the
-    // camera, in front of the body. Two lights only: lights stay switched on after their part, and
-    // later scenes with fewer lights would inherit a third and fourth.
-    const Point rimCentre{0, 55, -515};
+    // last mesh drawn, the rim, whose centre it adds. The part puts the first light at the eye,
+    // which that offset moves behind the body: with depth testing off the inner sides of far lobes
+    // show through, their normals away from the eye, and this light tints them red. The second
+    // light is written as where it should shine from less the rim's centre: a key above the camera,
+    // in front of the body. Two lights only: lights stay switched on after their part, and later
+    // scenes with fewer lights would inherit a third and fourth.
+    const Point rimCentre = discCentre + Point{0, 0, 5};
     addLight(s, "behind", 0, 30, 250, 255, 70, 40);
     addLight(s, "key", -60 - rimCentre.x, 90 - rimCentre.y, 250 - rimCentre.z, 255, 245, 235);
-    // the body high in the frame, so the credits in the middle lie over the black wall below it
-    addCamera(s, "camera", {0, -30, 250}, {0, -150, 0});
+    // Looking down through the disc's centre, which lands in the middle of the frame; the body at
+    // the origin then rides about 80 px above it, in the disc's upper half, clear of the credits.
+    addCamera(s, "camera", {0, -30, 250}, discCentre);
     return s;
 }
 

@@ -7,8 +7,8 @@ namespace content {
 
 // Meshes 0 to 4 turn about the z axis through the origin at different speeds and directions: a
 // coaxial machine of gears and wheels stacked along z. The eye slides from x 1220 to 724 at a fixed
-// height and depth, so the machine is big and seen obliquely, turning towards the viewer. The first
-// light rides on the eye, far to the right of the eye-space origin and behind the viewer.
+// height and depth, turning the machine a little towards the viewer. The first light rides on the
+// eye, far to the right of the eye-space origin and behind the viewer.
 static std::vector<float> gearOutline(float inner, float outer, int teeth) {
     std::vector<float> xz;
     for (int i = 0; i < teeth; ++i) {
@@ -121,20 +121,22 @@ ContentScene machineScene() {
         // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
         // black, and the rust is left as a rim around it.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 900}, {-280, -280}};
+        Profile p{{0, 1000}, {-280, -280}};
         addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
         rotateVerticesX(m, 0, pi / 2);
     }
     // the still frame last: the picture takes its grey-blue
     std::swap(s.meshes[5], s.meshes[6]);
-    // Built at a comfortable size, then grown so that the machine fills the middle of the frame,
-    // whole even in the last frames, where the eye is closest; it stands just right of and above
-    // the middle, clear of the word at the lower left. The parts turn and scale about the origin,
-    // so the machine stays on the z axis and the target, not the machine, sets where it stands.
+    // Built at a comfortable size and grown a little. The parts turn and scale about the origin,
+    // so the machine stays on the z axis; the camera looks at the origin, so the machine stays on
+    // the line of sight and in the middle of the frame whatever x the eye has reached. The eye
+    // stands back (z 1150), so the disc is seen nearly face on and whole, about 200 to 260 px
+    // tall, and the picture's notes keep to the corners round it.
     for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.15f, 1.15f, 1.15f});
-    addLight(s, "eye", 1220, 200, 700, 255, 245, 235);
-    addLight(s, "side", 1220, -300, 400, 255, 170, 100);
-    addCamera(s, "camera", {1220, 150, 900}, {-160, 330, 0});
+    addLight(s, "eye", 1220, 200, 1150, 255, 245, 235);
+    addLight(s, "side", 1220, -300, 750, 255, 170, 100);
+    // aimed between the gears and the disc behind them, so that neither stands off to one side
+    addCamera(s, "camera", {1220, 150, 1150}, {0, 0, -150});
     return s;
 }
 

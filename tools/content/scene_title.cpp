@@ -68,7 +68,12 @@ ContentScene testScene() {
         float x = side * share * 1.43f * d;
         float z = 250 - d;
         float width = 9 + 16 * t;
-        float height = 430 + 120 * float((i * 7) % 3) + 300 * t;
+        // The logo's band runs from 70 px above the frame's centre to 80 px below it; a top lower
+        // than 0.477 d under the line of sight stays under the band, and the line of sight at d
+        // lies at h + (40 - h) d / 250. Tops are set for the eye at 20, above its middle height,
+        // so the band is clear for most of the swing; the crown is 2.4 widths tall.
+        float clear = 20 + 20 * d / 250 - 0.477f * d - 12;
+        float height = std::max(40.0f, clear - ground - 2.4f * width - 30 * float((i * 7) % 3));
         char name[16];
         std::snprintf(name, sizeof name, "obelisk%02d", i);
         ContentMesh& m = addMesh(s, name, "GREEN FLAT");

@@ -23,7 +23,11 @@ namespace content {
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), matte("SUN", 255, 232, 176),
+    // the sun takes its full colour as ambient too, so the rays stay cream-white even where the
+    // lights strike them edge-on
+    ContentMaterial sunMaterial = matte("SUN", 255, 246, 226);
+    sunMaterial.ambient = sunMaterial.diffuse;
+    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), sunMaterial,
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -58,13 +62,15 @@ ContentScene towerScene() {
         }
     }
     {
-        // rays from radius 130 to 270 over world angles -65 to +25 degrees (the final eye sits at
-        // -14 to -48, radius 141 to 165), each a tapering quad with a fog-coloured gap beside it
+        // rays from radius 110 to 280 over world angles -65 to +25 degrees (the final eye sits at
+        // -14 to -48, radius 141 to 165): many thin tapering quads with wide fog-coloured gaps, so
+        // the burst reads as light and not as one more row of the stair's slabs
         ContentMesh& sun = addMesh(s, "sun", "SUN");
-        const float y = -90, inner = 130, outer = 270;
-        for (int i = 0; i < 11; ++i) {
-            float a = (-65.0f + 90.0f * (float(i) + 0.5f) / 11.0f) * pi / 180;
-            float w0 = 0.03f, w1 = 0.06f;  // half-widths in radians at the inner and outer ends
+        const float y = -90, inner = 110, outer = 280;
+        const int count = 36;
+        for (int i = 0; i < count; ++i) {
+            float a = (-65.0f + 90.0f * (float(i) + 0.5f) / float(count)) * pi / 180;
+            float w0 = 0.005f, w1 = 0.016f;  // half-widths in radians at the inner and outer ends
             Point p0{inner * std::cos(a - w0), y, inner * std::sin(a - w0)};
             Point p1{outer * std::cos(a - w1), y, outer * std::sin(a - w1)};
             Point p2{outer * std::cos(a + w1), y, outer * std::sin(a + w1)};
@@ -85,6 +91,9 @@ ContentScene towerScene() {
     }
     addLight(s, "head", 0, 80, 100, 255, 250, 240);
     addLight(s, "warm", 120, -40, -60, 255, 140, 70);
+    // just under the viewer: strikes the undersides of the rays overhead square on, so that the
+    // sunburst is the brightest thing in the demo; the dark core and steps stay dark under it
+    addLight(s, "burst", 0, -60, 30, 255, 244, 220);
     addCamera(s, "camera", {0, 230, 200}, {0, 0, 0});
     return s;
 }

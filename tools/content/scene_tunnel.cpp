@@ -10,16 +10,17 @@ namespace content {
 // itself; the light rings keep their file material (bright wire) and, drawn last, leave the
 // picture nearly untinted. The lights are eye-space headlights.
 //
-// The part's showpiece: a bore of fourteen facets in 72 rings, its panels in light and dark, in a
-// pattern that changes every three seconds (a spiral that turns the flight as it goes, bands that
-// flash past, a lattice, a long stripe run), warm wire rings every second ring and a dark rib
-// every eighth, tight to the wall, so that the walls stream past in depth and nothing ever stands
-// across the bore.
+// The part's showpiece: a bore of sixteen facets in 65 rings, flown at 2.5 rings a second, its
+// panels in near-black, cream, amber and the part's grey-blue, in a pattern that switches hard every
+// five rings, two seconds (black and cream checks, amber stripes along the flight, cream bands that
+// flash past, a cream and amber spiral, cream dots with grey-blue seams), warm wire rings every
+// second ring and a dark rib at every switch, tight to the wall, so that the walls stream past in
+// depth and nothing ever stands across the bore.
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 44, 16, 14), matte("RIB", 20, 12, 12),
-                   material("LIGHT RING", 255, 190, 120, 1, true)};
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 245, 226, 178),
+                   matte("AMBER TILE", 240, 150, 30), matte("RIB", 20, 12, 12), material("LIGHT RING", 255, 190, 120, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -27,23 +28,31 @@ ContentScene tunnelScene() {
         // tunnel never cuts through itself
         return Point{700 * std::sin(a), 120 * std::cos(a) + 30 * std::sin(3 * a), 450 * std::sin(2 * a)};
     };
-    const int rings = 72, sides = 14;
+    const int rings = 65, sides = 16;  // the scenes' face budget allows about a thousand panels
     std::vector<Point> centreline;
     for (int i = 0; i < rings; ++i) centreline.push_back(path(float(i) / float(rings)));
     {
-        // Two materials: the part restyles one, the other keeps its dark file colour.
-        auto light = [](size_t i, int k) {
-            switch ((i / 8) % 4) {
-                case 0: return (int(i) + k) % 4 < 2;           // spiral
-                case 1: return i % 4 == 0;                     // bands across the flight
-                case 2: return k % 4 == 0 || i % 4 == 2;       // lattice
-                default: return k % 8 < 3;                     // stripes along the flight
+        // Four materials: the part restyles the grey-blue one, the others keep their file colours.
+        enum Tone { black, cream, amber, blue };
+        auto tone = [](size_t i, int k) {
+            switch ((i / 5) % 5) {
+                case 0: return (int(i) + k) % 2 ? cream : black;                            // checks
+                case 1: return k % 4 < 2 ? amber : black;                                   // stripes
+                case 2: return i % 2 ? black : cream;                                       // bands
+                case 3: return (int(i) + k) % 4 == 0 ? cream : (int(i) + k) % 4 == 2 ? amber : black;  // spiral
+                default: return i % 2 == 0 && k % 2 == 0 ? cream : k % 5 == 0 ? blue : black;       // dots
             }
         };
-        ContentMesh& tube = addMesh(s, "tunnel", "BLUE FLAT");
-        addTube(tube, centreline, 70, sides, true, Facing::inside, light);
-        ContentMesh& dark = addMesh(s, "tiles", "DEEP TILE");
-        addTube(dark, centreline, 70, sides, true, Facing::inside, [&](size_t i, int k) { return !light(i, k); });
+        const struct {
+            const char* name;
+            const char* material;
+            Tone tone;
+        } layers[] = {{"tunnel", "BLUE FLAT", blue}, {"tiles", "DEEP TILE", black}, {"cream", "CREAM TILE", cream},
+                      {"amber", "AMBER TILE", amber}};
+        for (const auto& layer : layers) {
+            ContentMesh& mesh = addMesh(s, layer.name, layer.material);
+            addTube(mesh, centreline, 70, sides, true, Facing::inside, [&](size_t i, int k) { return tone(i, k) == layer.tone; });
+        }
     }
     auto frameAt = [&](float t, Point& p, Point& a, Point& b) {
         p = path(t);
@@ -55,15 +64,15 @@ ContentScene tunnelScene() {
     {
         // dark ribs standing 10 proud of the wall: the bore narrows to 58 at each, never more
         ContentMesh& ribs = addMesh(s, "ribs", "RIB");
-        for (int i = 0; i < rings; i += 8) {
+        for (int i = 0; i < rings; i += 5) {
             Point p, a, b;
             frameAt(float(i) / float(rings), p, a, b);
             std::vector<Point> loop;
-            for (int k = 0; k <= 24; ++k) {
-                float angle = 2 * pi * float(k) / 24;
+            for (int k = 0; k <= 16; ++k) {
+                float angle = 2 * pi * float(k) / 16;
                 loop.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * 64.0f);
             }
-            for (int k = 0; k < 24; ++k) {
+            for (int k = 0; k < 16; ++k) {
                 Point inner0 = p + (loop[size_t(k)] - p) * (58.0f / 64.0f), inner1 = p + (loop[size_t(k + 1)] - p) * (58.0f / 64.0f);
                 Point outward = p - (loop[size_t(k)] + loop[size_t(k + 1)]) * 0.5f;  // faces the bore's axis
                 addFacingQuad(ribs, loop[size_t(k)], loop[size_t(k + 1)], inner1, inner0, outward);
@@ -78,12 +87,12 @@ ContentScene tunnelScene() {
             std::vector<Point> ring;
             for (int k = 0; k < 16; ++k) {
                 float angle = 2 * pi * float(k) / 16;
-                ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * (i % 8 == 4 ? 55.0f : 62.0f));
+                ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * (i % 10 == 4 ? 55.0f : 62.0f));
             }
             addPolyline(lights, ring, true);
         }
     }
-    addLight(s, "head", 0, 40, 80, 150, 146, 142);
+    addLight(s, "head", 0, 40, 80, 200, 194, 186);
     addLight(s, "warm", -60, -30, 20, 160, 90, 50);
     ContentCamera& camera = addCamera(s, "camera", path(0), path(0.02f));
     addLoopKeys(camera.eyeKeys, frames, 18, path);

@@ -396,6 +396,17 @@ void breath(Band& b, double at) {
         if (n.beat < at - 0.5 && n.beat + n.length > at - 0.5) n.length = at - 0.5 - n.beat;
 }
 
+// Everything the band plays stops for [from, to): notes starting there are left out and notes
+// sounding into it are cut at its start, so only the releases ring on into the gap.
+void hush(Band& b, double from, double to) {
+    for (Track* t : {&b.kick, &b.snare, &b.clap, &b.hat, &b.shaker, &b.cymbal, &b.tom, &b.riser, &b.bass, &b.pad,
+                     &b.arp, &b.lead, &b.piano, &b.bell, &b.wash}) {
+        rest(*t, from, to);
+        for (Note& n : t->notes)
+            if (n.beat < from && n.beat + n.length > from) n.length = from - n.beat;
+    }
+}
+
 // A hit that marks a change of picture: crash, kick and a low boom under it.
 void impact(Band& b, double beat, float velocity) {
     crash(b.cymbal, beat, velocity);
@@ -667,16 +678,28 @@ void ending(Band& band) {
     playPhrase(lead, themeVariation(themeA, 4), p13, 0, 0.65f);
     playPhrase(lead, themeVariation(themeB, 3), p13 + 32, 0, 0.7f);
     brokenChords(piano, h, p13 + 16, p13 + 32, 0.45f);
-    note(riser, last - 8, 8, 0, 0.9f);
-    snareRoll(snare, last - 4, last, 0.8f);
-    // the last chord: D minor with its ninth, everything on one hit, then only the ring
+    note(riser, last - 8, 7, 0, 0.9f);
+    snareRoll(snare, last - 4, last - 1, 0.8f);
+    note(wash, p13 + 40, last + 8 - p13 - 40, 0, 0.6f);
+    // a beat of near-silence before the hit, so that it arrives out of the quiet and not on the
+    // top of the climb
+    hush(band, last - 1, last);
+    // the last chord: D minor with its ninth, everything on one hit, then only the ring; two more
+    // crashes far left and right and the bells an octave up and wide make it the brightest and
+    // widest sound of the piece
     impact(band, last, 1.0f);
+    note(cymbal, last, 4, 0, 0.8f, -0.85f, 0);
+    note(cymbal, last, 4, 0, 0.8f, 0.85f, 0);
+    note(riser, last, 2, 0, 0.6f, -0.7f, 1);
+    note(riser, last, 2, 0, 0.6f, 0.7f, 1);
     for (int k = 0; k < 4; ++k) note(pad, last, 4, float(Dm9.pad[k]), 0.7f, 0, 1);
     note(bass, last, 4, 38, 0.85f, 0, 1);
-    for (int pitch : {50, 57, 62, 65, 69, 74}) note(piano, last, 4, float(pitch), 0.6f, float(pitch - 62) / 24.0f);
-    note(bell, last, 1, 74, 0.4f, -0.3f, 1);
-    note(bell, last + 0.5, 1, 81, 0.3f, 0.3f, 1);
-    note(wash, p13 + 40, last + 8 - p13 - 40, 0, 0.6f);
+    for (int pitch : {50, 57, 62, 65, 69, 74, 81, 86})
+        note(piano, last, 4, float(pitch), 0.6f, std::clamp(float(pitch - 66) / 20.0f, -0.9f, 0.9f));
+    note(bell, last, 1, 86, 0.45f, -0.8f, 1);
+    note(bell, last + 0.25, 1, 93, 0.35f, 0.8f, 1);
+    note(bell, last + 0.5, 1, 81, 0.3f, -0.5f, 1);
+    note(wash, last, 8, 0, 0.6f);
 }
 
 }  // namespace
