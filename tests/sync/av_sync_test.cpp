@@ -215,13 +215,19 @@ void measureAvOffset(AvSync& fixture, double& offset) {
     recorder.finish();
     ASSERT_EQ(recorder.error, "");
 
-    // The demo's clock: (ms, demo ms) pairs.
+    // The demo's clock: (ms, demo ms) pairs, timed when each frame read the clock (the log's last
+    // column), so that what is measured is the clock against the music heard at that moment. Timed
+    // at presentation, it would also take in how long the frame took to draw, which on a starved
+    // core is tens of ms: a matter of frame rate, not of the clock. A probe that logs only the
+    // presentation time (an older build given in QUARZEL_AV_PROBE) is timed by that.
     std::vector<std::pair<double, double>> clock;
     std::ifstream log(dir.file("clock.log"));
     std::string line;
-    double ms, tenths;
-    while (std::getline(log, line))
-        if (std::sscanf(line.c_str(), "%lf %lf", &ms, &tenths) == 2) clock.push_back({ms, tenths * 100.0});
+    double ms, tenths, readMs;
+    while (std::getline(log, line)) {
+        int fields = std::sscanf(line.c_str(), "%lf %lf %*f %*s %lf", &ms, &tenths, &readMs);
+        if (fields >= 2) clock.push_back({fields == 3 ? readMs : ms, tenths * 100.0});
+    }
     ASSERT_GT(clock.size(), 60u) << ended.err;
 
     // Which track frame each recorded frame is: the first loud frame recorded, found in the track.
