@@ -5,8 +5,8 @@
 
 namespace content {
 
-// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a ring of low
-// stones, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
+// Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a basalt floor
+// and eave, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
 // twenty beats. The eye stands at (0, h, 250), h swinging by 80, and looks at (0, 40, 0); the field
 // of view is 110 degrees, so at a distance d ahead the frame is 2.86 d wide and tall.
 //
@@ -14,9 +14,8 @@ namespace content {
 // luminance of 40, and anything beyond 250 is a pale grey. So the picture is built in depth: the
 // title lies over the bare rust sky in the middle of the frame, the crystal stands below it, and
 // the beats raise an avenue of lime glass obelisks from the edges of the frame inwards and away,
-// greying into the fog. The darks are a ring of black boulders about the turning axis just inside
-// the eye's radius: low, their tops 20 to 60 below the eye's lowest point, so they roll past along
-// the bottom edge of the frame when the eye is low and never rise into the crystal or the title.
+// greying into the fog. The darks are a basalt floor and eave about the turning axis, 20 below the
+// eye's lowest point and 20 above its highest.
 // The title is tinted by the last mesh drawn, which is always lime glass.
 ContentScene testScene() {
     ContentScene s;
@@ -26,15 +25,13 @@ ContentScene testScene() {
     const float ground = -330;
     {
         ContentMesh& stones = addMesh(s, "stones", "BASALT");
-        for (int k = 0; k < 10; ++k) {
-            float a = 2 * pi * (float(k) + 0.5f) / 10;
-            size_t first = stones.positions.size();
-            float top = -100 - 20 * float(k % 3);
-            addBevelledBox(stones, {-34, ground, -12}, {34, top, 12}, 9);
-            addPolyhedron(stones, {0, top, 0}, 22, 1);
-            rotateVerticesY(stones, first, -a + pi / 2);
-            translateVertices(stones, first, {222 * std::cos(a), 0, 222 * std::sin(a)});
-        }
+        // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor and a basalt
+        // eave ring the axis about the eye, their inner edges 80 ahead of it, inside the fog's dark
+        // reach; rings, so the turning does not move them. The eye bobs between them, 20 clear of
+        // each: low, it sees the floor along the bottom edge of the frame, high, the eave along the
+        // top, and their far sides stay a fogged grey behind the title rather than a black bar.
+        addLathe(stones, {0, 0, 0}, Profile{{170, 170, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
+        addLathe(stones, {0, 0, 0}, Profile{{275, 170, 170}, {110, 110, 140}}, 48, Facing::outside, false);
     }
     {
         // a tall faceted crystal below the title: a lathe of few sides, its tip just under the words

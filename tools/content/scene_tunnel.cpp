@@ -34,7 +34,24 @@ ContentScene tunnelScene() {
     {
         // Four materials: the part restyles the grey-blue one, the others keep their file colours.
         enum Tone { black, cream, amber, blue };
-        auto tone = [](size_t i, int k) {
+        // The word "INVERT" is added to the picture below the vanishing point, and added light
+        // cannot be read over cream: the floor of the bore, the facets within about 55 degrees of
+        // straight down (the eye keeps its head up along the nearly level flight), stays black in
+        // every pattern. The tube's own facet frame turns along the path, so each facet is found
+        // by building it alone.
+        std::vector<bool> floor(size_t(rings) * sides);
+        for (size_t i = 0; i < size_t(rings); ++i) {
+            for (int k = 0; k < sides; ++k) {
+                ContentMesh probe;
+                addTube(probe, centreline, 70, sides, true, Facing::inside, [&](size_t j, int m) { return j == i && m == k; });
+                Point mid{0, 0, 0};
+                for (const Point& v : probe.positions) mid = mid + v * (1.0f / float(probe.positions.size()));
+                Point axis = (centreline[i] + centreline[(i + 1) % size_t(rings)]) * 0.5f;
+                floor[i * sides + size_t(k)] = dot(normalised(mid - axis), Point{0, -1, 0}) > 0.57f;
+            }
+        }
+        auto tone = [&](size_t i, int k) {
+            if (floor[i * sides + size_t(k)]) return black;
             switch ((i / 5) % 5) {
                 case 0: return (int(i) + k) % 2 ? cream : black;                            // checks
                 case 1: return k % 4 < 2 ? amber : black;                                   // stripes
