@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "capture/capture.h"
+#include "tests/capture/in_process_capture.h"
 #include "capture/video_encoder.h"
 #include "tests/capture/painted_parts.h"
 #include "tests/capture/probe.h"
@@ -27,13 +28,6 @@
 #include "tests/support/scratch.h"
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
 
 // Names starting with a dot: the capture's and the stills' temporaries.
 std::vector<std::string> hiddenNames(const std::string& folder) {
@@ -74,14 +68,7 @@ protected:
     }
 
     Outcome capture(const CaptureOptions& options, bool stills = false) {
-        EnterDir here(scratch.path);
-        Outcome outcome;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        outcome.code = stills ? captureStills(options, &outcome.signal) : captureDemo(options, &outcome.signal);
-        outcome.out = ::testing::internal::GetCapturedStdout();
-        outcome.err = ::testing::internal::GetCapturedStderr();
-        return outcome;
+        return captureInProcess(scratch.path, options, stills);
     }
 
     // An ffmpeg of the test's own first on PATH: `body` is a shell script that sees the arguments,

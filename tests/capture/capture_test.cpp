@@ -17,6 +17,7 @@
 #include <ostream>
 
 #include "capture/capture.h"
+#include "tests/capture/in_process_capture.h"
 #include "capture/frame_folder.h"
 #include "tests/capture/painted_parts.h"
 #include "tests/capture/probe.h"
@@ -29,13 +30,6 @@ using tidemoss::DecodedAudio;
 using tidemoss::decodeMp3;
 
 namespace {
-
-struct Outcome {
-    int code = -1;
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
 
 class CaptureTest : public ::testing::Test {
 protected:
@@ -58,14 +52,7 @@ protected:
     }
 
     Outcome capture(const CaptureOptions& options, bool stills = false) {
-        EnterDir here(scratch.path);
-        Outcome outcome;
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        outcome.code = stills ? captureStills(options, &outcome.signal) : captureDemo(options, &outcome.signal);
-        outcome.out = ::testing::internal::GetCapturedStdout();
-        outcome.err = ::testing::internal::GetCapturedStderr();
-        return outcome;
+        return captureInProcess(scratch.path, options, stills);
     }
 
     std::string path(const std::string& name) const { return scratch.file(name); }
