@@ -71,9 +71,12 @@ void runDemo(int argc, char** argv, OfflineRun offline) {
 
 int playRasteriserThreads(int64_t pixels, int processors) {
     // llvmpipe's worker threads wait for each other at every flush, and each overlay of a part
-    // flushes: at the demo's own size one thread draws part 6 faster than eight, with a tenth of
-    // the slow frames. A larger picture has more to share out, a thread per two 640 x 480s.
-    int64_t wanted = (pixels + 2 * 640 * 480 - 1) / (2 * 640 * 480);
-    if (wanted < 1) wanted = 1;
-    return int(wanted < processors ? wanted : processors);
+    // flushes (part 6 flushes 51 times a frame): a thread per core loses at those barriers what it
+    // gains in drawing (fifteen threads drew part 6 at 64 fps where the drawing thread alone drew
+    // 155), while a few still share the filling out. Four threads on four free cores drew part 6
+    // in a 640 x 480 window at 62 fps against 43 with one, and two on two cores beat one in every
+    // part; a larger picture has more to fill per barrier and takes up to one per 640 x 480.
+    int64_t wanted = (pixels + 640 * 480 - 1) / (640 * 480);
+    if (wanted < 4) wanted = 4;
+    return int(wanted < processors ? wanted : (processors > 0 ? processors : 1));
 }
