@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/auto_size.h"
 #include "platform/editing.h"
 #include "platform/platform.h"
 
@@ -68,28 +69,8 @@ void dropFramebuffer() {
     framebuffer = 0;
 }
 
-// --render-size auto: the drawing size follows the frame times. Sizes are a ladder of 4:3 steps of
-// a tenth down from the picture's own (step 0, drawn straight into the window). Half a second of
-// frames decides: more than one in ten over the budget (the display's frame time, with room for a
-// late wake) goes a step down; a size that has held the rate for a while tries the step up, and
-// a step up that fails doubles that while, so that a machine at its limit does not swing.
-struct AutoSize {
-    bool on = false;
-    double budgetMs = 1000.0 / 60.0;
-    int step = 0;
-    uint32_t lastPresentMs = 0;
-    int frames = 0;
-    int slow = 0;
-    uint32_t heldSinceMs = 0;
-    uint32_t waitMs = 4000;
-    bool probing = false;  // the current step is a try of the step up
-    uint32_t windowMs = 0;        // the frame times of the current half second, summed
-    double beforeStepDownMs = 0;  // the mean frame time of the half second that took a step down
-    int lowestStep = 1000;        // no step below this one: smaller drawings stopped being faster
-};
 AutoSize autoSize;
 
-constexpr int autoWindowFrames = 30;
 constexpr int lowestAutoWidth = 160;
 
 void autoStepSize(int step, int* width, int* height) {
@@ -115,46 +96,12 @@ void setAutoStep(int step) {
 }
 
 void adaptSize() {
-    uint32_t now = timeGetTime();
-    uint32_t interval = now - autoSize.lastPresentMs;
-    bool first = autoSize.lastPresentMs == 0;
-    autoSize.lastPresentMs = now;
-    if (first) {
-        autoSize.heldSinceMs = now;
-        return;
-    }
-    ++autoSize.frames;
-    autoSize.windowMs += interval;
-    if (interval > autoSize.budgetMs * 1.2) ++autoSize.slow;
-    if (autoSize.frames < autoWindowFrames) return;
-    bool tooSlow = autoSize.slow * 10 > autoSize.frames;
-    double meanMs = double(autoSize.windowMs) / autoSize.frames;
-    autoSize.frames = autoSize.slow = 0;
-    autoSize.windowMs = 0;
     int width = 0;
     int height = 0;
     autoStepSize(autoSize.step + 1, &width, &height);
-    if (tooSlow) {
-        if (autoSize.probing) autoSize.waitMs = std::min<uint32_t>(autoSize.waitMs * 2, 64000);
-        autoSize.probing = false;
-        autoSize.heldSinceMs = now;
-        // A step down that bought less than a twentieth of the frame time says that the drawing is
-        // not what is slow (the presentation of a large screen is): the step before it is kept as
-        // the lowest, rather than the picture falling to a postage stamp for nothing.
-        if (autoSize.beforeStepDownMs > 0 && meanMs > autoSize.beforeStepDownMs * 0.95) {
-            autoSize.lowestStep = std::max(0, autoSize.step - 1);
-            autoSize.beforeStepDownMs = 0;
-            setAutoStep(autoSize.lowestStep);
-        } else if ((width < renderWidth || autoSize.step == 0) && autoSize.step < autoSize.lowestStep) {
-            autoSize.beforeStepDownMs = meanMs;
-            setAutoStep(autoSize.step + 1);
-        }
-    } else if (autoSize.step > 0 && now - autoSize.heldSinceMs >= (autoSize.probing ? 0 : autoSize.waitMs)) {
-        autoSize.probing = !autoSize.probing;
-        if (autoSize.probing) setAutoStep(autoSize.step - 1);
-        autoSize.heldSinceMs = now;
-        autoSize.beforeStepDownMs = 0;
-    }
+    bool smallerStepExists = width < renderWidth || autoSize.step == 0;
+    int step = autoStepAfterFrame(autoSize, timeGetTime(), smallerStepExists);
+    if (step != autoSize.step) setAutoStep(step);
 }
 
 }  // namespace
