@@ -136,6 +136,37 @@ TEST(ContentScenes, NamesFitTheReadersFifteenCharacters) {
     }
 }
 
+TEST(ContentScenes, WithoutDarkMeshesOnlyTheDarkDrawNothingAndEveryMeshKeepsItsPlace) {
+    // The capture beside which a dark mesh's hiding is measured must differ from the whole scene
+    // in nothing but the dark meshes' faces: the parts place, turn and rebuild meshes by their
+    // vertices (part 6's stream follows the last mesh's centre), so those stay as they are.
+    int darkMeshes = 0;
+    for (const ContentScene& scene : buildScenes()) {
+        ContentScene bare = withoutDarkMeshes(scene);
+        ASSERT_EQ(bare.meshes.size(), scene.meshes.size()) << scene.entry;
+        for (size_t k = 0; k < scene.meshes.size(); ++k) {
+            const ContentMesh& mesh = scene.meshes[k];
+            const ContentMesh& kept = bare.meshes[k];
+            bool dark = meshRole(scene, k).dark;
+            darkMeshes += dark;
+            ASSERT_EQ(kept.positions.size(), mesh.positions.size()) << scene.entry << " " << mesh.name;
+            for (size_t v = 0; v < mesh.positions.size(); ++v)
+                EXPECT_TRUE(kept.positions[v].x == mesh.positions[v].x && kept.positions[v].y == mesh.positions[v].y &&
+                            kept.positions[v].z == mesh.positions[v].z);
+            ASSERT_EQ(kept.faces.size(), mesh.faces.size()) << scene.entry << " " << mesh.name;
+            for (size_t f = 0; f < mesh.faces.size(); ++f) {
+                const ContentFace& a = mesh.faces[f];
+                const ContentFace& b = kept.faces[f];
+                if (dark)
+                    EXPECT_TRUE(b.a == a.a && b.b == a.a && b.c == a.a && b.flags == 0) << scene.entry << " " << mesh.name;
+                else
+                    EXPECT_TRUE(b.a == a.a && b.b == a.b && b.c == a.c && b.flags == a.flags) << scene.entry << " " << mesh.name;
+            }
+        }
+    }
+    EXPECT_GT(darkMeshes, 0) << "no scene has a dark mesh to leave out";
+}
+
 TEST_F(GeneratedLibrary, PlasmaBodiesMatchTheirTemplatesAndNeverTear) {
     struct Case {
         const char* entry;

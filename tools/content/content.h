@@ -73,6 +73,10 @@ ContentScene swarmIdentityScene();
 // green, so lighting, which scales all three alike, keeps them apart.
 ContentScene meshIdentityScene(const ContentScene& scene);
 ContentColour meshIdColour(int k);
+// The same scene with every dark mesh (below) drawing nothing: each of its faces shrunk to a point
+// and its edges hidden, its vertices, and so its place and size to the part, kept. A capture of it
+// beside one of the whole scene shows what each dark mesh hides (qcontent --mesh-ids --without-dark).
+ContentScene withoutDarkMeshes(const ContentScene& scene);
 // What a mesh is to its part's picture: the subject the part is about, a dark mesh (a file
 // material the part leaves alone, near black), or neither.
 struct MeshRole {

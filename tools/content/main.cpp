@@ -20,7 +20,7 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: qcontent [--png FOLDER] [--stats] [--swarm-ids] LIBRARY\n"
+                 "usage: qcontent [--png FOLDER] [--stats] [--swarm-ids | --mesh-ids [--without-dark]] LIBRARY\n"
                  "Writes the demo's data library (scenes and pictures) to LIBRARY.\n"
                  "  --png FOLDER  also write every picture as FOLDER/<entry>.png to look at\n"
                  "  --stats       print each scene's meshes, vertices and faces\n"
@@ -29,14 +29,16 @@ void usage(FILE* out) {
                  "                green 6 + 19 (k div 8), blue 160, before lighting) and blank strips\n"
                  "  --mesh-ids    a library to measure every scene with: every mesh of every scene opaque in\n"
                  "                the colour of its index k as above, lights neutral, every picture blank;\n"
-                 "                prints one line per mesh: entry, index, name, role (subject, dark, other)\n");
+                 "                prints one line per mesh: entry, index, name, role (subject, dark, other)\n"
+                 "  --without-dark  with --mesh-ids: every dark mesh drawn as nothing, to capture beside\n"
+                 "                the whole one and see what each dark mesh hides (qcoverage --revealed)\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string output, pngFolder;
-    bool stats = false, swarmIds = false, meshIds = false;
+    bool stats = false, swarmIds = false, meshIds = false, withoutDark = false;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* value = nullptr;
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
             swarmIds = true;
         } else if (takeFlag(scan, "--mesh-ids")) {
             meshIds = true;
+        } else if (takeFlag(scan, "--without-dark")) {
+            withoutDark = true;
         } else if (takeValue(scan, "--png", value)) {
             pngFolder = value;
         } else if (looksLikeOption(currentArgument(scan)) || !output.empty()) {
@@ -66,7 +70,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "qcontent: %s\n", scan.error.c_str());
         return 2;
     }
-    if (output.empty()) {
+    if (output.empty() || (withoutDark && !meshIds)) {
         usage(stderr);
         return 2;
     }
@@ -99,7 +103,7 @@ int main(int argc, char** argv) {
                     std::printf("%s %zu %s %s\n", entry.name.c_str(), k, role.subject ? "subject" : role.dark ? "dark" : "other",
                                 scene.meshes[k].name.c_str());
                 }
-                entry.data = writeTds(tdsScene(meshIdentityScene(scene)));
+                entry.data = writeTds(tdsScene(meshIdentityScene(withoutDark ? withoutDarkMeshes(scene) : scene)));
             } else {
                 const DemoEntry* demo = findDemoEntry(entry.name.c_str());
                 ContentPicture blank{entry.name, makeCanvas(demo->textureWidth, demo->textureHeight)};

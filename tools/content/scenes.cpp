@@ -64,6 +64,14 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
     return role;
 }
 
+ContentScene withoutDarkMeshes(const ContentScene& scene) {
+    ContentScene s = scene;
+    for (size_t k = 0; k < s.meshes.size(); ++k)
+        if (meshRole(scene, k).dark)
+            for (ContentFace& face : s.meshes[k].faces) face = {face.a, face.a, face.a, 0};
+    return s;
+}
+
 ContentScene buildScene(const std::string& entry) {
     struct Maker {
         const char* entry;

@@ -8,6 +8,10 @@
 // so each pixel is taken as f * L * colour + (1 - f) * fog for the mesh, light L and fog share f
 // that fit it best. Pixels at the clear colour, and fogged so far that no mesh shows through, are
 // background; pixels too dark to tell (faces turned from every light) count for no mesh.
+//
+// Coverage alone cannot tell a dark backdrop behind the subject from a stone across the lens. With
+// a second capture of the library without its dark meshes (--revealed), a dark mesh's pixel counts
+// only where that capture shows another mesh in its place: what the dark mesh hides.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,11 +30,15 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: qcoverage MESHES FRAMES [--fps RATE] [--step N]\n"
+                 "usage: qcoverage MESHES FRAMES [--revealed FRAMES] [--fps RATE] [--step N]\n"
                  "Reports per part how much of each frame the subject, the largest dark mesh and the bare\n"
                  "background cover, over a capture of the library qcontent --mesh-ids writes.\n"
                  "  MESHES      the mesh table qcontent --mesh-ids printed\n"
                  "  FRAMES      the capture's frames folder (frame-000000.png, ...), from its start\n"
+                 "  --revealed FRAMES\n"
+                 "              the same capture of the library qcontent --mesh-ids --without-dark writes:\n"
+                 "              a dark mesh then counts only where it hides another mesh (a stone across\n"
+                 "              the lens), not where nothing lies behind it (a backdrop)\n"
                  "  --fps RATE  the capture's frame rate (default 10)\n"
                  "  --step N    look at every Nth pixel across and down (default 2)\n");
 }
@@ -109,6 +117,7 @@ struct PartFigures {
 
 int main(int argc, char** argv) {
     std::vector<std::string> paths;
+    std::string revealed;
     FrameRate rate{10, 1};
     int64_t step = 2;
     ArgumentScan scan = scanArguments(argc, argv);
@@ -118,7 +127,9 @@ int main(int argc, char** argv) {
             usage(stdout);
             return standardOutputWritten("qcoverage") ? 0 : 1;
         }
-        if (takeValue(scan, "--fps", value)) {
+        if (takeValue(scan, "--revealed", value)) {
+            revealed = value;
+        } else if (takeValue(scan, "--fps", value)) {
             readRate(scan, "--fps", value, rate);
         } else if (takeValue(scan, "--step", value)) {
             readInteger(scan, "--step", value, 1, 16, step);
@@ -173,18 +184,29 @@ int main(int argc, char** argv) {
             }
             break;
         }
+        PngImage behind;
+        if (!revealed.empty() && (!readPng(revealed + name, behind, error) || behind.width != image.width ||
+                                  behind.height != image.height)) {
+            std::fprintf(stderr, "qcoverage: %s\n",
+                         error.empty() ? (revealed + name + ": not the size of " + paths[1] + name).c_str() : error.c_str());
+            return 1;
+        }
         int64_t ms = frame * 1000 * rate.denominator / rate.numerator;
         int part = 1;
         while (part < demoPartCount && ms > demoPartEndMs(part)) ++part;
         const std::vector<MeshInfo>& meshes = scenes[partScene(part)];
         float fog[3] = {0, 0, 0};
         bool fogged = partFog(part, fog);
-        std::map<int, long> counts;
+        std::map<int, long> counts, hiding;  // hiding: pixels of a dark mesh with another mesh behind
         long total = 0;
         for (int y = 0; y < image.height; y += int(step))
             for (int x = 0; x < image.width; x += int(step)) {
-                ++counts[matchPixel(&image.rgba[(size_t(y) * size_t(image.width) + size_t(x)) * 4], meshes, fogged, fog).mesh];
+                size_t at = (size_t(y) * size_t(image.width) + size_t(x)) * 4;
+                int mesh = matchPixel(&image.rgba[at], meshes, fogged, fog).mesh;
+                ++counts[mesh];
                 ++total;
+                if (!revealed.empty() && mesh >= 0 && matchPixel(&behind.rgba[at], meshes, fogged, fog).mesh >= 0)
+                    ++hiding[mesh];
             }
         PartFigures& f = figures[part - 1];
         ++f.frames;
@@ -193,6 +215,7 @@ int main(int argc, char** argv) {
             double share = double(counts[m.index]) / double(total);
             if (m.role == "subject") subject += share;
             if (m.role == "dark") {
+                if (!revealed.empty()) share = double(hiding[m.index]) / double(total);
                 f.darkPeak[m.index] = std::max(f.darkPeak[m.index], share);
                 int& run = f.darkRun[m.index];
                 run = share > 0.35 ? run + 1 : 0;
@@ -206,7 +229,8 @@ int main(int argc, char** argv) {
         if (background < 0.40) ++f.backgroundUnder;
     }
     const double secondsPerFrame = double(rate.denominator) / double(rate.numerator);
-    std::printf("part  frames  subject 10-60%%  median  | largest dark mesh        peak  >35%% for | background <40%%  median\n");
+    std::printf("part  frames  subject 10-60%%  median  | largest dark mesh %s peak  >35%% for | background <40%%  median\n",
+                revealed.empty() ? "       " : "hiding ");
     for (int part = 1; part <= demoPartCount; ++part) {
         PartFigures& f = figures[part - 1];
         if (f.frames == 0) continue;
