@@ -401,13 +401,14 @@ Canvas invert() {
 
 Canvas outside() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the words sit low and at half the width, so the sunburst that opens above owns the frame
-    PixelStyle big = pixels(5, squareSqueeze, 1.3f);
-    float w1 = addPixelText(c, big, "OUT", 112, 180, Align::left, white, 0.45f, 3);
-    float w2 = addPixelText(c, big, "SIDE", 400, 180, Align::right, white, 0.45f, 3);
+    // the words sit low and at about half the width, so the sunburst that opens above owns the
+    // frame
+    PixelStyle big = pixels(6, squareSqueeze, 1.3f);
+    float w1 = addPixelText(c, big, "OUT", 96, 172, Align::left, white, 0.45f, 3);
+    float w2 = addPixelText(c, big, "SIDE", 416, 172, Align::right, white, 0.45f, 3);
     // the horizon between them
     Mask m = makeMask(pictureWidth, pictureHeight);
-    maskRect(m, 112 + w1 + 10, 197, 400 - w2 - 10, 198);
+    maskRect(m, 96 + w1 + 10, 192, 416 - w2 - 10, 193);
     addGlowing(c, m, white, 3, 0.45f);
     addPixelText(c, pixels(2.2f, squareSqueeze, 1), "QUARZEL [29] - THANK YOU FOR WATCHING", 256, 228, Align::centre,
                  {0.85f, 0.85f, 0.85f}, 0);
