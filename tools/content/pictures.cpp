@@ -323,18 +323,19 @@ Canvas particle() {
 }
 
 // A greetings list as a party screen shows it: the word on top, groups in the left column and
-// people in the right, the middle of the picture kept clear for the tumbling rings.
+// people in the right. The armillary sphere tumbles in the middle, round on screen, so the longest
+// names take the top and bottom rows, where it is narrowest, and the shortest the middle ones.
 Canvas greetings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     addPixelText(c, pixels(6, squareSqueeze, 1.2f), "GREETINGS", 256, 8, Align::centre, white, 0.45f);
-    const char* groups[] = {"NULLSECTOR", "POLYFROST", "KOBALT NINE", "HALCYON DRIFT", "TAPEGOAT", "MIRRORBYTE"};
-    const char* people[] = {"VEXA", "ORRIN", "JUNO PASKAL", "TAMSK", "LIL BITWIDOW", "DR. OKAPI"};
-    PixelStyle line = pixels(2.8f, squareSqueeze);
-    float y = 64;
+    const char* groups[] = {"HALCYON DRIFT", "NULLSECTOR", "POLYFROST", "TAPEGOAT", "MIRRORBYTE", "KOBALT NINE"};
+    const char* people[] = {"LIL BITWIDOW", "DR. OKAPI", "VEXA", "TAMSK", "ORRIN", "JUNO PASKAL"};
+    PixelStyle line = pixels(2.4f, squareSqueeze);
+    float y = 60;
     for (int i = 0; i < 6; ++i) {
-        addPixelText(c, line, groups[i], 14, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        addPixelText(c, line, people[i], 498, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
-        y += 26;
+        addPixelText(c, line, groups[i], 8, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
+        addPixelText(c, line, people[i], 504, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        y += 30;
     }
     addPixelText(c, pixels(2.4f, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 236, Align::centre,
                  {0.7f, 0.7f, 0.7f}, 0);
