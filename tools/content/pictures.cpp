@@ -380,23 +380,25 @@ Canvas forget() {
 
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the word, and the word again upside down above it, fading, as in a dark floor
-    // in the lower third of the frame, below the tunnel's vanishing point
-    const float top = 186;
+    // The word in the lower third, below the tunnel's vanishing point, where the bore's floor is
+    // black, and under it its reflection in that floor: the word upside down, fainter and fading
+    // downwards. The tunnel's last mesh tints the picture cream, so the word stays short of white
+    // where it crosses a cream tile.
+    const float top = 170, cell = 6;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(word, edge, pixels(7, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
-    addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
-    addMask(c, edge, {0.2f, 0.2f, 0.2f});
+    maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
+    addGlowing(c, word, {0.86f, 0.84f, 0.8f}, 4, 0.35f);
+    addMask(c, edge, {0.14f, 0.14f, 0.14f});
+    const float axis = top + 7 * cell + 3;  // a little under the word's foot
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
-    for (int y = 0; y < int(top); ++y) {
-        int from = int(2 * top) - y;  // mirror about the word's upper edge
-        if (from < 0 || from >= pictureHeight) continue;
-        for (int x = 0; x < pictureWidth; ++x) {
-            float fade = std::max(0.0f, 1.0f - (top - float(y)) / 110.0f);
+    for (int y = int(axis); y < pictureHeight; ++y) {
+        int from = int(2 * axis) - y;
+        if (from < 0) continue;
+        float fade = std::max(0.0f, 1.0f - (float(y) - axis) / 42.0f);
+        for (int x = 0; x < pictureWidth; ++x)
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
-        }
     }
-    addMask(c, mirrored, {0.45f, 0.43f, 0.4f});
+    addMask(c, mirrored, {0.36f, 0.35f, 0.33f});
     return c;
 }
 
