@@ -19,7 +19,7 @@ namespace content {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 245, 226, 178),
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 240, 220, 160),
                    matte("AMBER TILE", 240, 150, 30), matte("RIB", 20, 12, 12), material("LIGHT RING", 255, 236, 200, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
