@@ -135,8 +135,17 @@ ContentScene rum2Scene() {
             for (int i = 0; i < count; ++i)
                 lamp(onRose(0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1), 4.5f + 1.5f * float(t));
         }
-        // lights round the shaft's rim, seen when the eye leans out over the wheel
+        // lights round the shaft's rim and along two terraces of the crater's bowl above it, seen
+        // when the eye leans out over the wheel: the bowl's band at the top of the frame reads as
+        // tiers of lights, not as a flat wall
         for (int i = 0; i < 64; ++i) lamp(wallPoint(2 * pi * float(i) / 64, rim + 6, 10), 14, false);
+        for (float tier : {1.1f, 1.35f}) {
+            float height = tier < 1.2f ? rim + 120 : rim + 500;
+            for (int i = 0; i < 56; ++i) {
+                float a = 2 * pi * (float(i) + 0.5f) / 56;
+                lamp({0.985f * tier * radiusX * std::cos(a), height, 0.985f * tier * radiusZ * std::sin(a)}, tier < 1.2f ? 20 : 28, false);
+            }
+        }
     }
     // The flyers: their places a cloud 1 000 below the rim. At any moment the flight's sines put
     // the flyers, each a radian further along them, on one ellipse that now and then flattens to
