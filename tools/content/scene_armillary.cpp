@@ -9,7 +9,7 @@ namespace content {
 // out by (30, 30, 30) while the level sum lies in its band of 35. Six nested rings of an armillary
 // sphere, innermost first, so the quiet bands move the small rings and loud music the big ones. The
 // camera swings at 200 to 360 from the origin. The push moves a ring by 57 (30 on each axis, turned
-// and scaled 1.1 with it), so the outer ring keeps within 80 of the middle: at the closest swing a
+// and scaled 1.1 with it), so the outer ring (75 with its tube) keeps within 80 of the middle: at the closest swing a
 // pushed ring still stays inside the gap between the greetings' columns, and the push reads as a
 // real step against rings this small. The last ring is orange, so the greetings, tinted by the last
 // material drawn, come out amber.
@@ -24,7 +24,7 @@ ContentScene armillaryScene() {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
         ContentMesh& m = addMesh(s, name, i == 0 ? "SHELL" : materials[i]);
-        float r = 22 + 9.0f * float(i);
+        float r = 25 + 10.0f * float(i);
         if (i == 0) {
             // The quietest band carries the room: a black faceted shell around everything, seen
             // from inside (the camera swings 200 to 360 from the middle), and a black core. Pushed
@@ -32,12 +32,19 @@ ContentScene armillaryScene() {
             addPolyhedron(m, {0, 0, 0}, 18, 2);
             addLathe(m, {0, 0, 0}, Profile{{0, 700, 700, 0}, {-700, -350, 350, 700}}, 12, Facing::inside, false);
         } else {
-            addTorus(m, {0, 0, 0}, r, 5 + 0.9f * float(i), 24, 4, 1, false);
-            // a second, crossing ring on the outer bands
-            if (i >= 3) {
+            addTorus(m, {0, 0, 0}, r, 7 + 1.1f * float(i), 24, 4, 1, false);
+            // a second, crossing ring on every band but the innermost, a third on the outer ones:
+            // the sphere stays within the gap between the columns, so it gains its weight in
+            // the thickness and number of its rings rather than in size
+            if (i >= 2) {
                 size_t first = m.positions.size();
-                addTorus(m, {0, 0, 0}, r - 7, 3.5f, 20, 4, 1, false);
+                addTorus(m, {0, 0, 0}, r - 7, 4.5f, 20, 4, 1, false);
                 rotateVerticesZ(m, first, pi / 2);
+            }
+            if (i >= 4) {
+                size_t first = m.positions.size();
+                addTorus(m, {0, 0, 0}, r - 4, 4.0f, 20, 4, 1, false);
+                rotateVerticesX(m, first, pi / 2);
             }
         }
         // each band leans its own way
