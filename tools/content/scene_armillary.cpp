@@ -9,9 +9,9 @@ namespace content {
 // out by (30, 30, 30) while the level sum lies in its band of 35. Six nested rings of an armillary
 // sphere, innermost first, so the quiet bands move the small rings and loud music the big ones. The
 // camera swings at 200 to 360 from the origin. The push moves a ring by 57 (30 on each axis, turned
-// and scaled 1.1 with it), so the outer ring (75 with its tube) keeps within 80 of the middle: at the closest swing a
-// pushed ring still stays inside the gap between the greetings' columns, and the push reads as a
-// real step against rings this small. The last ring is orange, so the greetings, tinted by the last
+// and scaled 1.1 with it); the outer ring, 75 out with a tube of 12, is as large as the sphere can
+// be and still, pushed at the closest swing, stay in the gap between the greetings' columns, and
+// the push reads as a real step against rings this small. The last ring is orange, so the greetings, tinted by the last
 // material drawn, come out amber.
 ContentScene armillaryScene() {
     ContentScene s;
