@@ -323,18 +323,19 @@ Canvas particle() {
 }
 
 // A greetings list as a party screen shows it: the word on top, groups in the left column and
-// people in the right, the middle of the picture kept clear for the tumbling rings.
+// people in the right. The armillary sphere tumbles in the middle, round on screen, so the longest
+// names take the top and bottom rows, where it is narrowest, and the shortest the middle ones.
 Canvas greetings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     addPixelText(c, pixels(6, squareSqueeze, 1.2f), "GREETINGS", 256, 8, Align::centre, white, 0.45f);
-    const char* groups[] = {"NULLSECTOR", "POLYFROST", "KOBALT NINE", "HALCYON DRIFT", "TAPEGOAT", "MIRRORBYTE"};
-    const char* people[] = {"VEXA", "ORRIN", "JUNO PASKAL", "TAMSK", "LIL BITWIDOW", "DR. OKAPI"};
-    PixelStyle line = pixels(2.8f, squareSqueeze);
-    float y = 64;
+    const char* groups[] = {"HALCYON DRIFT", "NULLSECTOR", "POLYFROST", "TAPEGOAT", "MIRRORBYTE", "KOBALT NINE"};
+    const char* people[] = {"LIL BITWIDOW", "DR. OKAPI", "VEXA", "TAMSK", "ORRIN", "JUNO PASKAL"};
+    PixelStyle line = pixels(2.4f, squareSqueeze);
+    float y = 60;
     for (int i = 0; i < 6; ++i) {
-        addPixelText(c, line, groups[i], 14, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        addPixelText(c, line, people[i], 498, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
-        y += 26;
+        addPixelText(c, line, groups[i], 8, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
+        addPixelText(c, line, people[i], 504, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        y += 30;
     }
     addPixelText(c, pixels(2.4f, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 236, Align::centre,
                  {0.7f, 0.7f, 0.7f}, 0);
@@ -379,35 +380,38 @@ Canvas forget() {
 
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the word, and the word again upside down above it, fading, as in a dark floor
-    // in the lower third of the frame, below the tunnel's vanishing point
-    const float top = 186;
+    // The word in the lower third, below the tunnel's vanishing point, where the bore's floor is
+    // black, and under it its reflection in that floor: the word upside down, fainter and fading
+    // downwards. The tunnel's last mesh tints the picture cream, so the word stays short of white
+    // where it crosses a cream tile.
+    const float top = 170, cell = 6;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(word, edge, pixels(7, squareSqueeze, 1), "INVERT", 256, top + 4, Align::centre);
-    addGlowing(c, word, {0.55f, 0.53f, 0.5f}, 4, 0.4f);
-    addMask(c, edge, {0.2f, 0.2f, 0.2f});
+    maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
+    addGlowing(c, word, {0.86f, 0.84f, 0.8f}, 4, 0.35f);
+    addMask(c, edge, {0.14f, 0.14f, 0.14f});
+    const float axis = top + 7 * cell + 3;  // a little under the word's foot
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
-    for (int y = 0; y < int(top); ++y) {
-        int from = int(2 * top) - y;  // mirror about the word's upper edge
-        if (from < 0 || from >= pictureHeight) continue;
-        for (int x = 0; x < pictureWidth; ++x) {
-            float fade = std::max(0.0f, 1.0f - (top - float(y)) / 110.0f);
+    for (int y = int(axis); y < pictureHeight; ++y) {
+        int from = int(2 * axis) - y;
+        if (from < 0) continue;
+        float fade = std::max(0.0f, 1.0f - (float(y) - axis) / 42.0f);
+        for (int x = 0; x < pictureWidth; ++x)
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
-        }
     }
-    addMask(c, mirrored, {0.45f, 0.43f, 0.4f});
+    addMask(c, mirrored, {0.36f, 0.35f, 0.33f});
     return c;
 }
 
 Canvas outside() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // the words sit low and at half the width, so the sunburst that opens above owns the frame
-    PixelStyle big = pixels(5, squareSqueeze, 1.3f);
-    float w1 = addPixelText(c, big, "OUT", 112, 180, Align::left, white, 0.45f, 3);
-    float w2 = addPixelText(c, big, "SIDE", 400, 180, Align::right, white, 0.45f, 3);
+    // the words sit low and at about half the width, so the sunburst that opens above owns the
+    // frame
+    PixelStyle big = pixels(6, squareSqueeze, 1.3f);
+    float w1 = addPixelText(c, big, "OUT", 96, 172, Align::left, white, 0.45f, 3);
+    float w2 = addPixelText(c, big, "SIDE", 416, 172, Align::right, white, 0.45f, 3);
     // the horizon between them
     Mask m = makeMask(pictureWidth, pictureHeight);
-    maskRect(m, 112 + w1 + 10, 197, 400 - w2 - 10, 198);
+    maskRect(m, 96 + w1 + 10, 192, 416 - w2 - 10, 193);
     addGlowing(c, m, white, 3, 0.45f);
     addPixelText(c, pixels(2.2f, squareSqueeze, 1), "QUARZEL [29] - THANK YOU FOR WATCHING", 256, 228, Align::centre,
                  {0.85f, 0.85f, 0.85f}, 0);

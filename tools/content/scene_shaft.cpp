@@ -5,15 +5,21 @@
 
 namespace content {
 
-// A swarm of glowing bodies in a deep shaft, seen from its rim. Meshes 0 to 5 stand still; 6 and up
-// fly on sines of 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the
-// shaft's axis at heights 20 to 150 and always looks down: at first at the file's target, far down
-// and ahead, then (cuts at 46 s and 52 s, and all of part 12) at (40, 40, -10), close below it. The
-// flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 550
-// to 1 900 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a file
-// material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow against
-// it; rings of additive grey lines down the walls give the depth, and the rust sky shows only past
-// the rim. The last mesh is a flyer, so the strips take its pale blue.
+// A swarm of glowing bodies in a deep shaft. Meshes 0 to 5 stand still; 6 and up fly on sines of
+// 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the shaft's axis and
+// looks down, and each of its four heights frames a picture of its own:
+// - from the start to the cut at 46 s, 500 above the rim (the file's eye), high in the crater's
+//   bowl: the whole mouth below, the swarm deep in it, the rose small at its centre;
+// - from 46 s, 20, just under the rose's plane, so the rose (built to face up) is gone and the
+//   walls close in round the swarm;
+// - from 52 s, 120, and all of part 12, 150, looking at (40, 40, -10), the rose's centre, from
+//   close above: a warm wheel of terraces, tracery and lamps over the blue swarm, turning in the
+//   frame as the eye sways past its centre.
+// The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
+// to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
+// file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
+// against it; rings of additive grey lines down the walls give the depth. The last mesh is a flyer,
+// so the strips take its pale blue.
 ContentScene rum2Scene() {
     ContentScene s;
     s.entry = "rum2.3ds";
@@ -22,14 +28,17 @@ ContentScene rum2Scene() {
     ContentMaterial blue = material("BLUE FLAT", 100, 140, 200);
     blue.specular = {0, 0, 0};
     s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), blue, material("WHITE WIRE", 155, 155, 155, 1, true),
-                   stone};
+                   stone, matte("ROSE", 226, 132, 52), material("TRACERY", 236, 150, 64, 1, true),
+                   material("LAMP", 255, 238, 200, 1, true)};
     const float rim = 40, bottom = -2300;
     const float radiusX = 1350, radiusZ = 1550;  // holds the paths' 500 and 700 about places 600 apart
     auto wallPoint = [&](float a, float y, float inset) {
         return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
     };
     {
-        // the walls, seen from inside, in courses of stone that narrow a little as they go down
+        // The walls, seen from inside, in courses of stone that narrow a little as they go down;
+        // round the mouth the ground rises as a crater's bowl to 4 200 above the rim, far beyond the
+        // top of any frame, so even the high eye sees stone where the rust sky would show.
         ContentMesh& walls = addMesh(s, "walls", "SHAFT STONE");
         Profile p;
         for (int k = 0; k <= 12; ++k) {
@@ -38,16 +47,9 @@ ContentScene rum2Scene() {
             p.height.push_back(y);
         }
         addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
+        Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
+        addLathe(walls, {0, 0, 0}, bowl, 28, Facing::outside, false);
         for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
-    }
-    {
-        // The ground around the mouth rises as a crater's bowl to 4 200 above the rim, far beyond
-        // the top of any frame: the eye, at most 150 above the rim and looking down, sees stone
-        // where the rust sky showed past the mouth.
-        ContentMesh& ground = addMesh(s, "ground", "SHAFT STONE");
-        Profile p{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
-        addLathe(ground, {0, 0, 0}, p, 28, Facing::outside, false);
-        for (Point& q : ground.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
         ContentMesh& floor = addMesh(s, "floor", "SHAFT STONE");
@@ -56,7 +58,7 @@ ContentScene rum2Scene() {
         for (Point& q : floor.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
-        // rings of light down the walls, closer together with depth
+        // rings of light down the walls, closer together with depth, and ribs from the rim down
         ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
         float y = rim - 60;
         for (int k = 0; k < 14; ++k) {
@@ -66,26 +68,91 @@ ContentScene rum2Scene() {
             addPolyline(rings, ring, true);
             y -= 190 - 9.0f * float(k);
         }
-    }
-    {
-        // ribs down the walls, from the rim to the floor
-        ContentMesh& ribs = addMesh(s, "ribs", "GREEN FLAT");
         for (int i = 0; i < 24; ++i) {
             float a = 2 * pi * (float(i) + 0.5f) / 24;
-            addLine(ribs, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
+            addLine(rings, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
+        }
+    }
+    // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks, so
+    // it fills the frame of part 12 and of part 4's last seconds. Its terraces face up and are
+    // culled from below, so the eye of 46 to 52 s, 20 under them, looks down past nothing. Three
+    // broken rings and twelve spokes of warm stone leave wide gaps for the swarm to show through;
+    // the tracery outlines them and the lamps, unlit wire in full colour, mark every crossing and
+    // the rim of the shaft.
+    const Point rose{40, rim, -10};
+    const float terraces[3][2] = {{54, 63}, {114, 123}, {180, 190}};
+    auto onRose = [&](float radius, float a, float lift = 0) {
+        return Point{rose.x + radius * std::cos(a), rose.y + lift, rose.z + radius * std::sin(a)};
+    };
+    {
+        ContentMesh& wheel = addMesh(s, "rose", "ROSE");
+        for (int t = 0; t < 3; ++t) {
+            int pieces = 12 * (t + 1);
+            for (int i = 0; i < pieces; ++i) {
+                float a0 = 2 * pi * (float(i) + 0.16f) / float(pieces), a1 = 2 * pi * (float(i) + 0.84f) / float(pieces);
+                const int steps = 2;
+                for (int k = 0; k < steps; ++k) {
+                    float b0 = a0 + (a1 - a0) * float(k) / steps, b1 = a0 + (a1 - a0) * float(k + 1) / steps;
+                    addFacingQuad(wheel, onRose(terraces[t][0], b0), onRose(terraces[t][1], b0), onRose(terraces[t][1], b1),
+                                  onRose(terraces[t][0], b1), {0, 1, 0});
+                }
+            }
+        }
+        for (int i = 0; i < 12; ++i) {
+            // spokes a little under the terraces, so that where they cross, the terrace shows
+            float a = 2 * pi * float(i) / 12, w = 2.5f;
+            Point d{std::cos(a), 0, std::sin(a)}, n{-std::sin(a), 0, std::cos(a)};
+            Point p0 = rose + d * 12 + Point{0, -1, 0}, p1 = rose + d * 200 + Point{0, -1, 0};
+            addFacingQuad(wheel, p0 - n * w, p1 - n * w, p1 + n * w, p0 + n * w, {0, 1, 0});
+        }
+        // the hub
+        for (int i = 0; i < 12; ++i) {
+            float a0 = 2 * pi * float(i) / 12, a1 = 2 * pi * float(i + 1) / 12;
+            addFacingQuad(wheel, onRose(3, a0), onRose(12, a0), onRose(12, a1), onRose(3, a1), {0, 1, 0});
         }
     }
     {
-        // a darkening grate across part of the mouth, in front of the sky
-        ContentMesh& grate = addMesh(s, "grate", "WHITE WIRE");
-        for (int i = -3; i <= 3; ++i) addLine(grate, {-radiusX * 1.6f, rim + 4, 260.0f * float(i)}, {radiusX * 1.6f, rim + 4, 260.0f * float(i)});
+        ContentMesh& tracery = addMesh(s, "tracery", "TRACERY");
+        for (int t = 0; t < 3; ++t)
+            for (float r : {terraces[t][0] - 4, terraces[t][1] + 4}) {
+                std::vector<Point> ring;
+                for (int i = 0; i < 96; ++i) ring.push_back(onRose(r, 2 * pi * float(i) / 96, 0.5f));
+                addPolyline(tracery, ring, true);
+            }
+    }
+    {
+        ContentMesh& lamps = addMesh(s, "lamps", "LAMP");
+        auto lamp = [&](Point c, float size, bool star = true) {
+            addLine(lamps, c - Point{size, 0, 0}, c + Point{size, 0, 0});
+            addLine(lamps, c - Point{0, 0, size}, c + Point{0, 0, size});
+            if (!star) return;
+            addLine(lamps, c - Point{size, 0, size} * 0.6f, c + Point{size, 0, size} * 0.6f);
+            addLine(lamps, c - Point{size, 0, -size} * 0.6f, c + Point{size, 0, -size} * 0.6f);
+        };
+        lamp(rose + Point{0, 1, 0}, 9);
+        for (int t = 0; t < 3; ++t) {
+            int count = 12 * (t + 1);
+            for (int i = 0; i < count; ++i)
+                lamp(onRose(0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1), 4.5f + 1.5f * float(t));
+        }
+        // lights round the shaft's rim and along two terraces of the crater's bowl above it, seen
+        // when the eye leans out over the wheel: the bowl's band at the top of the frame reads as
+        // tiers of lights, not as a flat wall
+        for (int i = 0; i < 64; ++i) lamp(wallPoint(2 * pi * float(i) / 64, rim + 6, 10), 14, false);
+        for (float tier : {1.1f, 1.35f}) {
+            float height = tier < 1.2f ? rim + 120 : rim + 500;
+            for (int i = 0; i < 56; ++i) {
+                float a = 2 * pi * (float(i) + 0.5f) / 56;
+                lamp({0.985f * tier * radiusX * std::cos(a), height, 0.985f * tier * radiusZ * std::sin(a)}, tier < 1.2f ? 20 : 28, false);
+            }
+        }
     }
     // The flyers: their places a cloud 1 000 below the rim. At any moment the flight's sines put
     // the flyers, each a radian further along them, on one ellipse that now and then flattens to
     // a line; places spread wider than the ellipse turn it into a swarm that never lines up, and
     // keep the first frame (drawn before any flight) from showing one clump.
     Random random{29};
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 66; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "flyer%02d", i);
         ContentMesh& m = addMesh(s, name, "BLUE FLAT");
@@ -102,7 +169,8 @@ ContentScene rum2Scene() {
     // added over one another still fall short of white.
     addLight(s, "eye", 0, 60, 0, 80, 80, 80);
     addLight(s, "fill", 0, 400, 200, 20, 20, 20);
-    addCamera(s, "camera", {0, 150, 0}, {0, -900, -520});
+    // the file's eye is the first stage's, high over the mouth; its target stays for the second
+    addCamera(s, "camera", {0, 500, 0}, {0, -900, -520});
     return s;
 }
 

@@ -27,7 +27,7 @@ ContentScene towerScene() {
     // lights strike them edge-on
     ContentMaterial sunMaterial = matte("SUN", 255, 246, 226);
     sunMaterial.ambient = sunMaterial.diffuse;
-    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), sunMaterial,
+    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), matte("VAULT", 10, 7, 7), sunMaterial,
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
@@ -62,20 +62,29 @@ ContentScene towerScene() {
         }
     }
     {
-        // rays from radius 110 to 280 over world angles -65 to +25 degrees (the final eye sits at
-        // -14 to -48, radius 141 to 165): many thin tapering quads with wide fog-coloured gaps, so
-        // the burst reads as light and not as one more row of the stair's slabs
-        ContentMesh& sun = addMesh(s, "sun", "SUN");
-        const float y = -90, inner = 110, outer = 280;
+        // Rays from radius 110 to 280 at -90, over world angles -65 to +25 degrees (the final eye
+        // sits at -14 to -48, radius 141 to 165): many thin tapering quads, so the burst reads as
+        // light and not as one more row of the stair's slabs. Exp fog of 0.008 keeps two thirds of
+        // a ray's colour at 50, where the eye passes under them on the last hit, and a fifth at
+        // 200, where it ends; a near-black vault just above the rays keeps the sky between them
+        // dark at every distance, so they read white on dark rather than pale on rust. Both face
+        // down and are culled from above.
+        addMesh(s, "vault", "VAULT");
+        addMesh(s, "sun", "SUN");
+        ContentMesh& vault = s.meshes[s.meshes.size() - 2];
+        ContentMesh& sun = s.meshes.back();
+        const float y = -90, inner = 110, outer = 280, from = -65, to = 25;
         const int count = 36;
+        auto at = [&](float radius, float a, float lift = 0) { return Point{radius * std::cos(a), y + lift, radius * std::sin(a)}; };
         for (int i = 0; i < count; ++i) {
-            float a = (-65.0f + 90.0f * (float(i) + 0.5f) / float(count)) * pi / 180;
+            float a = (from + (to - from) * (float(i) + 0.5f) / float(count)) * pi / 180;
             float w0 = 0.005f, w1 = 0.016f;  // half-widths in radians at the inner and outer ends
-            Point p0{inner * std::cos(a - w0), y, inner * std::sin(a - w0)};
-            Point p1{outer * std::cos(a - w1), y, outer * std::sin(a - w1)};
-            Point p2{outer * std::cos(a + w1), y, outer * std::sin(a + w1)};
-            Point p3{inner * std::cos(a + w0), y, inner * std::sin(a + w0)};
-            addFacingQuad(sun, p0, p1, p2, p3, {0, -1, 0});
+            addFacingQuad(sun, at(inner, a - w0), at(outer, a - w1), at(outer, a + w1), at(inner, a + w0), {0, -1, 0});
+        }
+        const int pieces = 16;
+        for (int k = 0; k < pieces; ++k) {
+            float a0 = (from + (to - from) * float(k) / pieces) * pi / 180, a1 = (from + (to - from) * float(k + 1) / pieces) * pi / 180;
+            addFacingQuad(vault, at(inner - 4, a0, 1), at(outer + 6, a0, 1), at(outer + 6, a1, 1), at(inner - 4, a1, 1), {0, -1, 0});
         }
     }
     {

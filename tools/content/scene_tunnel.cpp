@@ -7,8 +7,8 @@ namespace content {
 
 // A key-framed flight through a closed tunnel at 50 key frames a second, part times 764 to 1024:
 // frames 3820 to 5120, one full loop of 1300. "BLUE FLAT" is drawn filled and then as wire over
-// itself; the light rings keep their file material (bright wire) and, drawn last, leave the
-// picture nearly untinted. The lights are eye-space headlights.
+// itself; the light rings keep their file material (bright cream wire) and, drawn last, tint the
+// picture cream. The lights are eye-space headlights.
 //
 // The part's showpiece: a bore of sixteen facets in 65 rings, flown at 2.5 rings a second, its
 // panels in near-black, cream, amber and the part's grey-blue, in a pattern that switches hard every
@@ -19,8 +19,8 @@ namespace content {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 245, 226, 178),
-                   matte("AMBER TILE", 240, 150, 30), matte("RIB", 20, 12, 12), material("LIGHT RING", 255, 190, 120, 1, true)};
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 240, 220, 160),
+                   matte("AMBER TILE", 240, 150, 30), matte("RIB", 20, 12, 12), material("LIGHT RING", 255, 236, 200, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
