@@ -201,18 +201,19 @@ Canvas title() {
 
 Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // low in the picture: the body hangs over the disc's upper half, the credits fill its lower
-    addPixelText(c, pixels(6, wideSqueeze, 1.5f), "CREDITS", 256, 70, Align::centre, white, 0.4f);
+    // In the lower half of the picture, which lands in the lower third of the frame: the body
+    // fills the disc's upper half, the credits its lower.
+    addPixelText(c, pixels(5, wideSqueeze, 1.5f), "CREDITS", 256, 110, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 186, 118, 326, 120);
+    maskRect(rule, 196, 151, 316, 153);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
     // who made it, by role, under the names the demo's parts carry
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 132;
+    float y = 161;
     for (auto& row : rows) {
-        addPixelText(c, pixels(3.6f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(3.6f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
-        y += 30;
+        addPixelText(c, pixels(3.1f, wideSqueeze), row[0], 238, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(3.1f, wideSqueeze), row[1], 262, y, Align::left, white, 0.3f, 2);
+        y += 24;
     }
     return c;
 }
@@ -231,7 +232,8 @@ Canvas crosses() {
     maskRect(m, l, b - arm, l + w, b);
     maskRect(m, r - arm, b - w, r, b);
     maskRect(m, r - w, b - arm, r, b);
-    for (float x : {l + 30, r - 30}) {
+    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body
+    for (float x : {l + 16, r - 16}) {
         maskLine(m, x - 18 * mediumSqueeze, 112, x + 18 * mediumSqueeze, 148, 1.6f, 0.7f);
         maskLine(m, x - 18 * mediumSqueeze, 148, x + 18 * mediumSqueeze, 112, 1.6f, 0.7f);
     }
