@@ -274,19 +274,18 @@ Canvas objects() {
         }
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
-    // The machine stands in the middle of the frame, a disc about a quarter of the picture's
-    // height from the centre cross out: the word keeps to the upper left, the notes to the lower
-    // left corner, and the scale runs down the left edge, all on the bare rust.
-    addPixelText(c, pixels(4.6f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
-    // The notes are set one line height and a gap apart, small enough to end short of the gears'
-    // rim, and the scale stops above them.
+    // The machine fills the middle and the right of the frame, its disc reaching the right edge:
+    // the word, the figure number, the scale and the notes keep to a column down the left, on the
+    // bare rust, each short enough to end before the gears' rim.
+    addPixelText(c, pixels(3.3f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
+    addPixelText(c, pixels(2.0f, mediumSqueeze), "FIG. 05", l + 8, t + 36, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    // The notes are set one line height and a gap apart, and the scale stops above them.
     PixelStyle small = pixels(2.0f, mediumSqueeze);
     addPixelText(c, small, "FIVE BODIES", l + 8, b - 60, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "ONE AXIS", l + 8, b - 41, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "2D / ROTATING", l + 8, b - 22, Align::left, {0.7f, 0.7f, 0.7f}, 0);
-    addPixelText(c, pixels(2.4f, mediumSqueeze), "FIG. 05", r - 8, t + 8, Align::right, {0.7f, 0.7f, 0.7f}, 0);
     for (int i = 0; i <= 9; ++i) {
-        float y = 70 + float(i) * 10.0f;
+        float y = 76 + float(i) * 9.0f;
         maskLine(m, l + 2, y, l + (i % 4 ? 8.0f : 14.0f), y, 1.2f, 0.7f);
     }
     addGlowing(c, m, white, 2, 0.4f);
