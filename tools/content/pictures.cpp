@@ -345,11 +345,11 @@ Canvas greetings() {
 Canvas ever() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // one word, low in the frame, below the body, cut by a thin line
-    PixelStyle big = pixels(12, squareSqueeze, 1);
+    PixelStyle big = pixels(10, squareSqueeze, 1);
     Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(face, edge, big, "EVER", 256, 160, Align::centre);
+    maskPixelText(face, edge, big, "EVER", 256, 182, Align::centre);
     Mask cut = makeMask(pictureWidth, pictureHeight);
-    maskRect(cut, 0, 196, 512, 201);
+    maskRect(cut, 0, 212, 512, 217);
     invertMask(cut);
     multiplyMask(face, cut);
     multiplyMask(edge, cut);
