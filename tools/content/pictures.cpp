@@ -292,26 +292,26 @@ Canvas objects() {
     return c;
 }
 
-// The word low in the picture, where it lands on the dark stones under the gates rather than on
-// the gates themselves; a stream of dots runs off it to the note at the right.
+// One line along the top of the picture, on the calm rust above the gates: the word, a stream of
+// dots running off it, and the note it runs into.
 Canvas particleWord() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    float w = addPixelText(c, pixels(8, mediumSqueeze), "PART", mediumLeft + 10, 192, Align::left, white, 0.45f);
+    const float top = 3;
+    float w = addPixelText(c, pixels(5, mediumSqueeze), "PART", mediumLeft + 10, top, Align::left, white, 0.45f);
     PixelStyle note = pixels(3, mediumSqueeze);
     const char* noteText = "OF THE STREAM";
     float noteLeft = mediumRight - 6 - measurePixelText(note, noteText);
-    addPixelText(c, note, noteText, mediumRight - 6, 227, Align::right, {0.75f, 0.75f, 0.75f}, 0);
+    // the note's foot on the word's
+    addPixelText(c, note, noteText, mediumRight - 6, top + 14, Align::right, {0.75f, 0.75f, 0.75f}, 0);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    float x = mediumLeft + 10 + w + 14;
-    float size = 7;
-    while (x < noteLeft - 10 && size > 1) {
-        maskEllipse(m, x, 236, size * mediumSqueeze, size, 0);
+    float x = mediumLeft + 10 + w + 12;
+    float size = 4.5f;
+    while (x < noteLeft - 8 && size > 1) {
+        maskEllipse(m, x, top + 28, size * mediumSqueeze, size, 0);
         x += size * 2.6f + 4;
-        size *= 0.9f;
+        size *= 0.92f;
     }
     addGlowing(c, m, white, 3, 0.45f);
-    addPixelText(c, pixels(2.6f, mediumSqueeze), "EVERYTHING FLOWS ONE WAY", mediumRight - 6, 16, Align::right,
-                 {0.6f, 0.6f, 0.6f}, 0);
     return c;
 }
 
