@@ -11,6 +11,7 @@ namespace content {
 // The last mesh is white, so the picture keeps its colours.
 ContentScene fogScene() {
     ContentScene s;
+    const Point stoneScale{1.25f, 1.1f, 1.25f};
     s.entry = "7d.3ds";
     s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210)};
     {
@@ -70,6 +71,9 @@ ContentScene fogScene() {
         ContentMesh& seam = addMesh(s, "seam", "SEAM");
         addLathe(seam, {0, 0, 0}, Profile{{58.5f, 58.5f}, {30.9f, 33.0f}}, 8, Facing::outside, false);
     }
+    // the stone, its cleft and its seam grown together, so the stone holds a larger share of the
+    // frame now that the shards stay small
+    for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
     {
         // Small shards circling close round the stone's upper half: above the word, which lies
         // across the lower middle of the frame, and never nearer the eye than about 50 units.
@@ -77,8 +81,8 @@ ContentScene fogScene() {
         Random random{10};
         for (int k = 0; k < 14; ++k) {
             float a = 2 * pi * float(k) / 14;
-            float r = random.range(80, 90);
-            addPolyhedron(shards, {r * std::cos(a), random.range(70, 125), r * std::sin(a)}, random.range(3, 4.5f), k % 2);
+            float r = random.range(100, 110);
+            addPolyhedron(shards, {r * std::cos(a), random.range(80, 135), r * std::sin(a)}, random.range(3, 4.5f), k % 2);
         }
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);
