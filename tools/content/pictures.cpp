@@ -130,8 +130,11 @@ Mask grownMask(const Mask& mask, int radius) {
 Canvas title() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     const char* word = "QUARZEL";
-    const float top = 56, unit = 20, height = 7 * unit;
-    Mask face = logoMask(word, 256, top, unit, 1.5f * unit);
+    // The part slides the picture to the right from 14.5 s until only its first 80 or so columns
+    // are left on screen at the last frame: those hold the tag alone, which therefore ends the part
+    // whole at the right edge. The word stands right of it, a little smaller.
+    const float centre = 298, top = 62, unit = 18, height = 7 * unit;
+    Mask face = logoMask(word, centre, top, unit, 1.5f * unit);
     Mask outline = grownMask(face, 4);
     Mask halo = grownMask(face, 12);
     blurMask(halo, 6);
@@ -176,7 +179,7 @@ Canvas title() {
     }
     // glints: a four-pointed star on the upper left of Q and of Z
     const float advance = 6.2f * unit / 2;
-    float wordLeft = 256 - (advance * 7 - 0.6f * unit) / 2;
+    float wordLeft = centre - (advance * 7 - 0.6f * unit) / 2;
     for (float gx : {wordLeft + 0.5f * unit / 2, wordLeft + 3 * advance + 0.6f * unit / 2}) {
         Mask glint = makeMask(pictureWidth, pictureHeight);
         maskLine(glint, gx - 18, top + 6, gx + 18, top + 6, 1.6f);
@@ -184,17 +187,16 @@ Canvas title() {
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the tag and the lines above and below
-    float wordRight = 512 - wordLeft;
-    PixelStyle tag = pixels(5, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", wordRight, top + height + 14, Align::right, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    // the tag, level with the word's middle in the columns left of it, and the lines above and below
+    PixelStyle tag = pixels(6, wideSqueeze, 1);
+    addPixelText(c, tag, "[29]", 12, top + height / 2 - 21, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
-    addPixelText(c, small, "A REAL-TIME DEMO", 256, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
+    addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
     addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
                  {0.4f, 0.38f, 0.35f}, 0.0f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, 30, 24, 160, 25.2f);
-    maskRect(rules, 352, 24, 482, 25.2f);
+    maskRect(rules, centre - 216, 24, centre - 96, 25.2f);
+    maskRect(rules, centre + 96, 24, centre + 204, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
     return c;
 }
