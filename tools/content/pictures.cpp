@@ -188,8 +188,8 @@ Canvas title() {
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
     // the tag, level with the word's middle in the columns left of it, and the lines above and below
-    PixelStyle tag = pixels(6, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", 12, top + height / 2 - 21, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    PixelStyle tag = pixels(5.4f, wideSqueeze, 1);
+    addPixelText(c, tag, "[29]", 17, top + height / 2 - 19, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
     addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
     addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
