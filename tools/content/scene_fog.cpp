@@ -7,13 +7,15 @@ namespace content {
 
 // The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
 // 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
-// the outline pass, a dark cleft and a bright lip at the crack between them, shards close round the stone, standing slabs beyond it, and posts at the frame's edges.
+// the outline pass, a dark cleft and a bright lip at the crack between them, shards close round
+// the stone, standing slabs beyond it, and posts at the frame's edges.
 // The last mesh is white, so the picture keeps its colours.
 ContentScene fogScene() {
     ContentScene s;
     const Point stoneScale{1.25f, 1.1f, 1.25f};
     s.entry = "7d.3ds";
-    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210)};
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135),
+                   matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210)};
     {
         ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
         // split above the middle, so the crack shows above the word across the lower frame
@@ -76,13 +78,15 @@ ContentScene fogScene() {
     for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
     {
         // Small shards circling close round the stone's upper half: above the word, which lies
-        // across the lower middle of the frame, and never nearer the eye than about 50 units.
+        // across the lower middle of the frame, and, lying 50 or more above the eye's height,
+        // never nearer the eye than about 55 units.
         ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
         Random random{10};
         for (int k = 0; k < 14; ++k) {
             float a = 2 * pi * float(k) / 14;
             float r = random.range(100, 110);
-            addPolyhedron(shards, {r * std::cos(a), random.range(80, 135), r * std::sin(a)}, random.range(3, 4.5f), k % 2);
+            addPolyhedron(shards, {r * std::cos(a), random.range(80, 135), r * std::sin(a)}, random.range(3, 4.5f),
+                          k % 2);
         }
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);
