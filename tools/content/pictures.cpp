@@ -130,8 +130,11 @@ Mask grownMask(const Mask& mask, int radius) {
 Canvas title() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     const char* word = "QUARZEL";
-    const float top = 56, unit = 20, height = 7 * unit;
-    Mask face = logoMask(word, 256, top, unit, 1.5f * unit);
+    // The part slides the picture to the right from 14.5 s until only its first 80 or so columns
+    // are left on screen at the last frame: those hold the tag alone, which therefore ends the part
+    // whole at the right edge. The word stands right of it, a little smaller.
+    const float centre = 298, top = 62, unit = 18, height = 7 * unit;
+    Mask face = logoMask(word, centre, top, unit, 1.5f * unit);
     Mask outline = grownMask(face, 4);
     Mask halo = grownMask(face, 12);
     blurMask(halo, 6);
@@ -176,7 +179,7 @@ Canvas title() {
     }
     // glints: a four-pointed star on the upper left of Q and of Z
     const float advance = 6.2f * unit / 2;
-    float wordLeft = 256 - (advance * 7 - 0.6f * unit) / 2;
+    float wordLeft = centre - (advance * 7 - 0.6f * unit) / 2;
     for (float gx : {wordLeft + 0.5f * unit / 2, wordLeft + 3 * advance + 0.6f * unit / 2}) {
         Mask glint = makeMask(pictureWidth, pictureHeight);
         maskLine(glint, gx - 18, top + 6, gx + 18, top + 6, 1.6f);
@@ -184,35 +187,35 @@ Canvas title() {
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the tag and the lines above and below
-    float wordRight = 512 - wordLeft;
-    PixelStyle tag = pixels(5, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", wordRight, top + height + 14, Align::right, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    // the tag, level with the word's middle in the columns left of it, and the lines above and below
+    PixelStyle tag = pixels(5.4f, wideSqueeze, 1);
+    addPixelText(c, tag, "[29]", 17, top + height / 2 - 19, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
-    addPixelText(c, small, "A REAL-TIME DEMO", 256, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
+    addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
     addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
                  {0.4f, 0.38f, 0.35f}, 0.0f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, 30, 24, 160, 25.2f);
-    maskRect(rules, 352, 24, 482, 25.2f);
+    maskRect(rules, centre - 216, 24, centre - 96, 25.2f);
+    maskRect(rules, centre + 96, 24, centre + 204, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
     return c;
 }
 
 Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // low in the picture: the body hangs over the disc's upper half, the credits fill its lower
-    addPixelText(c, pixels(6, wideSqueeze, 1.5f), "CREDITS", 256, 70, Align::centre, white, 0.4f);
+    // In the lower half of the picture, which lands in the lower third of the frame: the body
+    // fills the disc's upper half, the credits its lower.
+    addPixelText(c, pixels(5, wideSqueeze, 1.5f), "CREDITS", 256, 110, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 186, 118, 326, 120);
+    maskRect(rule, 196, 151, 316, 153);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
     // who made it, by role, under the names the demo's parts carry
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 132;
+    float y = 161;
     for (auto& row : rows) {
-        addPixelText(c, pixels(3.6f, wideSqueeze), row[0], 236, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(3.6f, wideSqueeze), row[1], 264, y, Align::left, white, 0.3f, 2);
-        y += 30;
+        addPixelText(c, pixels(3.1f, wideSqueeze), row[0], 238, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(3.1f, wideSqueeze), row[1], 262, y, Align::left, white, 0.3f, 2);
+        y += 24;
     }
     return c;
 }
@@ -231,7 +234,8 @@ Canvas crosses() {
     maskRect(m, l, b - arm, l + w, b);
     maskRect(m, r - arm, b - w, r, b);
     maskRect(m, r - w, b - arm, r, b);
-    for (float x : {l + 30, r - 30}) {
+    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body
+    for (float x : {l + 16, r - 16}) {
         maskLine(m, x - 18 * mediumSqueeze, 112, x + 18 * mediumSqueeze, 148, 1.6f, 0.7f);
         maskLine(m, x - 18 * mediumSqueeze, 148, x + 18 * mediumSqueeze, 112, 1.6f, 0.7f);
     }
@@ -272,45 +276,44 @@ Canvas objects() {
         }
     maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
     maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
-    // The machine stands in the middle of the frame, a disc about a quarter of the picture's
-    // height from the centre cross out: the word keeps to the upper left, the notes to the lower
-    // left corner, and the scale runs down the left edge, all on the bare rust.
-    addPixelText(c, pixels(4.6f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
-    // The notes are set one line height and a gap apart, small enough to end short of the gears'
-    // rim, and the scale stops above them.
+    // The machine fills the middle and the right of the frame, its disc reaching the right edge:
+    // the word, the figure number, the scale and the notes keep to a column down the left, on the
+    // bare rust, each short enough to end before the gears' rim.
+    addPixelText(c, pixels(3.3f, mediumSqueeze), "OBJECTS", l + 8, t + 6, Align::left, white, 0.4f);
+    addPixelText(c, pixels(2.0f, mediumSqueeze), "FIG. 05", l + 8, t + 36, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    // The notes are set one line height and a gap apart, and the scale stops above them.
     PixelStyle small = pixels(2.0f, mediumSqueeze);
     addPixelText(c, small, "FIVE BODIES", l + 8, b - 60, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "ONE AXIS", l + 8, b - 41, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "2D / ROTATING", l + 8, b - 22, Align::left, {0.7f, 0.7f, 0.7f}, 0);
-    addPixelText(c, pixels(2.4f, mediumSqueeze), "FIG. 05", r - 8, t + 8, Align::right, {0.7f, 0.7f, 0.7f}, 0);
     for (int i = 0; i <= 9; ++i) {
-        float y = 70 + float(i) * 10.0f;
+        float y = 76 + float(i) * 9.0f;
         maskLine(m, l + 2, y, l + (i % 4 ? 8.0f : 14.0f), y, 1.2f, 0.7f);
     }
     addGlowing(c, m, white, 2, 0.4f);
     return c;
 }
 
-// The word low in the picture, where it lands on the dark stones under the gates rather than on
-// the gates themselves; a stream of dots runs off it to the note at the right.
+// One line along the top of the picture, on the calm rust above the gates: the word, a stream of
+// dots running off it, and the note it runs into.
 Canvas particleWord() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    float w = addPixelText(c, pixels(8, mediumSqueeze), "PART", mediumLeft + 10, 192, Align::left, white, 0.45f);
+    const float top = 3;
+    float w = addPixelText(c, pixels(5, mediumSqueeze), "PART", mediumLeft + 10, top, Align::left, white, 0.45f);
     PixelStyle note = pixels(3, mediumSqueeze);
     const char* noteText = "OF THE STREAM";
     float noteLeft = mediumRight - 6 - measurePixelText(note, noteText);
-    addPixelText(c, note, noteText, mediumRight - 6, 227, Align::right, {0.75f, 0.75f, 0.75f}, 0);
+    // the note's foot on the word's
+    addPixelText(c, note, noteText, mediumRight - 6, top + 14, Align::right, {0.75f, 0.75f, 0.75f}, 0);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    float x = mediumLeft + 10 + w + 14;
-    float size = 7;
-    while (x < noteLeft - 10 && size > 1) {
-        maskEllipse(m, x, 236, size * mediumSqueeze, size, 0);
+    float x = mediumLeft + 10 + w + 12;
+    float size = 4.5f;
+    while (x < noteLeft - 8 && size > 1) {
+        maskEllipse(m, x, top + 28, size * mediumSqueeze, size, 0);
         x += size * 2.6f + 4;
-        size *= 0.9f;
+        size *= 0.92f;
     }
     addGlowing(c, m, white, 3, 0.45f);
-    addPixelText(c, pixels(2.6f, mediumSqueeze), "EVERYTHING FLOWS ONE WAY", mediumRight - 6, 16, Align::right,
-                 {0.6f, 0.6f, 0.6f}, 0);
     return c;
 }
 
@@ -345,11 +348,11 @@ Canvas greetings() {
 Canvas ever() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // one word, low in the frame, below the body, cut by a thin line
-    PixelStyle big = pixels(12, squareSqueeze, 1);
+    PixelStyle big = pixels(10, squareSqueeze, 1);
     Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-    maskPixelText(face, edge, big, "EVER", 256, 160, Align::centre);
+    maskPixelText(face, edge, big, "EVER", 256, 182, Align::centre);
     Mask cut = makeMask(pictureWidth, pictureHeight);
-    maskRect(cut, 0, 196, 512, 201);
+    maskRect(cut, 0, 212, 512, 217);
     invertMask(cut);
     multiplyMask(face, cut);
     multiplyMask(edge, cut);

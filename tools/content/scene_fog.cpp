@@ -7,24 +7,28 @@ namespace content {
 
 // The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
 // 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
-// the outline pass, shards floating inside the eye's path, standing slabs beyond it, and posts at the frame's edges.
+// the outline pass, a dark cleft and a bright lip at the crack between them, shards close round
+// the stone, standing slabs beyond it, and posts at the frame's edges.
 // The last mesh is white, so the picture keeps its colours.
 ContentScene fogScene() {
     ContentScene s;
+    const Point stoneScale{1.25f, 1.1f, 1.25f};
     s.entry = "7d.3ds";
-    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135), matte("BASALT", 10, 8, 8)};
+    s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135),
+                   matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210)};
     {
         ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
-        Profile p{{0, 42, 60, 66}, {-80, -74, -30, 0}};
+        // split above the middle, so the crack shows above the word across the lower frame
+        Profile p{{0, 42, 60, 66, 64}, {-80, -74, -30, 0, 36}};
         addLathe(lower, {0, 0, 0}, p, 8, Facing::outside, false);
-        Profile cap{{66, 0}, {0, 0}};
+        Profile cap{{64, 0}, {36, 36}};
         addLathe(lower, {0, 0, 0}, cap, 8, Facing::outside, false);
     }
     {
         ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
-        Profile p{{66, 62, 44, 0}, {8, 60, 115, 140}};
+        Profile p{{64, 58, 44, 0}, {44, 80, 115, 140}};
         addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
-        Profile cap{{0, 66}, {8, 8}};
+        Profile cap{{0, 64}, {44, 44}};
         addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
     }
     {
@@ -57,13 +61,32 @@ ContentScene fogScene() {
         }
     }
     {
+        // The crack between the halves: a black core set back in the gap, so the cleft reads dark
+        // against the pale stone from every side. The outline pass draws it 1.1 times larger,
+        // still inside the stone.
+        ContentMesh& cleft = addMesh(s, "cleft", "BASALT");
+        addLathe(cleft, {0, 0, 0}, Profile{{0, 54, 54, 0}, {36.5f, 36.5f, 43.5f, 43.5f}}, 8, Facing::outside, false);
+    }
+    {
+        // The seam's bright lip along the lower half's edge: drawn inside the stone at full size,
+        // where it is hidden, and standing just proud of it in the outline pass's 1.1 scale.
+        ContentMesh& seam = addMesh(s, "seam", "SEAM");
+        addLathe(seam, {0, 0, 0}, Profile{{58.5f, 58.5f}, {30.9f, 33.0f}}, 8, Facing::outside, false);
+    }
+    // the stone, its cleft and its seam grown together, so the stone holds a larger share of the
+    // frame now that the shards stay small
+    for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
+    {
+        // Small shards circling close round the stone's upper half: above the word, which lies
+        // across the lower middle of the frame, and, lying 50 or more above the eye's height,
+        // never nearer the eye than about 55 units.
         ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
         Random random{10};
-        for (int k = 0; k < 18; ++k) {
-            float a = 2 * pi * float(k) / 18;
-            float r = random.range(112, 124);
-            addPolyhedron(shards, {r * std::cos(a) * 1.05f, random.range(-20, 70), r * std::sin(a) * 1.3f},
-                          random.range(5, 9), k % 2);
+        for (int k = 0; k < 14; ++k) {
+            float a = 2 * pi * float(k) / 14;
+            float r = random.range(100, 110);
+            addPolyhedron(shards, {r * std::cos(a), random.range(80, 135), r * std::sin(a)}, random.range(3, 4.5f),
+                          k % 2);
         }
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);

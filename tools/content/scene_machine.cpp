@@ -74,13 +74,13 @@ ContentScene machineScene() {
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     {
         ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
-        addGear(m, -120, 620, 680, 30, 50, 540);
-        addSpokes(m, -120, 120, 545, 6, 50, 36);
+        addGear(m, -120, 620, 680, 30, 50, 500);
+        addSpokes(m, -120, 120, 505, 12, 60, 36);
     }
     {
         ContentMesh& m = addMesh(s, "wheel", "GREEN FLAT");
-        addGear(m, 0, 440, 470, 36, 40, 400);
-        addSpokes(m, 0, 90, 405, 9, 24, 30);
+        addGear(m, 0, 440, 470, 36, 40, 380);
+        addSpokes(m, 0, 90, 385, 12, 34, 30);
     }
     {
         // drawn as lines in both passes (lit, then plain), so lines are all it needs
@@ -93,8 +93,8 @@ ContentScene machineScene() {
     }
     {
         ContentMesh& m = addMesh(s, "small gear", "ORANGE FLAT");
-        addGear(m, 110, 280, 330, 20, 44, 200);
-        addSpokes(m, 110, 70, 205, 4, 40, 30);
+        addGear(m, 110, 280, 330, 20, 44, 180);
+        addSpokes(m, 110, 70, 185, 8, 44, 30);
     }
     {
         ContentMesh& m = addMesh(s, "hub", "GREEN FLAT");
@@ -119,24 +119,25 @@ ContentScene machineScene() {
     }
     {
         // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
-        // black, and the rust is left as a rim around it.
+        // black, and a crescent of it shows round them on the right, the frame's dark.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 1000}, {-280, -280}};
+        Profile p{{0, 960}, {-280, -280}};
         addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
         rotateVerticesX(m, 0, pi / 2);
     }
     // the still frame last: the picture takes its grey-blue
     std::swap(s.meshes[5], s.meshes[6]);
-    // Built at a comfortable size and grown a little. The parts turn and scale about the origin,
-    // so the machine stays on the z axis; the camera looks at the origin, so the machine stays on
+    // Built at a comfortable size and grown by half. The parts turn and scale about the origin,
+    // so the machine stays on the z axis; the camera looks just past it, so the machine stays near
     // the line of sight and in the middle of the frame whatever x the eye has reached. The eye
-    // stands back (z 1150), so the disc is seen nearly face on and whole, about 200 to 260 px
-    // tall, and the picture's notes keep to the corners round it.
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.15f, 1.15f, 1.15f});
+    // stands back (z 1150), so the gears are seen nearly face on and whole, about 270 to 330 px
+    // tall, and the picture's words keep to a column down the left edge.
+    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.5f, 1.5f, 1.5f});
     addLight(s, "eye", 1220, 200, 1150, 255, 245, 235);
     addLight(s, "side", 1220, -300, 750, 255, 170, 100);
-    // aimed between the gears and the disc behind them, so that neither stands off to one side
-    addCamera(s, "camera", {1220, 150, 1150}, {0, 0, -150});
+    // aimed between the gears and the disc behind them and a little to the left of the axis, so
+    // that the gears stand right of the words and the disc runs off the right edge
+    addCamera(s, "camera", {1220, 150, 1150}, {-200, 0, -150});
     return s;
 }
 
