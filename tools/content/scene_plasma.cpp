@@ -7,7 +7,7 @@ namespace content {
 
 // Mesh 3 is the plasma body, field 0 to 1.275 times the template mesh 4 (a bigger sphere than part
 // 2's, for the smaller factor). The eye roams 120, 90 and 50 about the origin with the first light
-// on it. Mesh 0, drawn only filled, is the backdrop; meshes 1, 2 and 5 are outlined too. Scaling
+// on it. Mesh 0, drawn only filled, is the sunburst; meshes 1, 2 and 5 are outlined too. Scaling
 // about the origin, next to the eye, keeps the outlines on their bodies.
 //
 // The word lies low in the frame, so the picture is split at a horizon: the camera looks 95 below
@@ -24,18 +24,18 @@ ContentScene plasmaScene() {
     const Point centre{0, 0, -300};
     {
         // a half sunburst of slats behind the body, facing the viewer, above its horizon
-        ContentMesh& backdrop = addMesh(s, "backdrop", "GREEN FLAT");
+        ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
         const int slats = 20;
         for (int k = 1; k < slats / 2; ++k) {
             float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
             float r0 = 250, r1 = 440;
             auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
-            addFacingQuad(backdrop, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
+            addFacingQuad(sunburst, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
         }
     }
     {
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, centre + Point{0, 10, 0}, 155, 9, 40, 4, 1, false);
+        addTorus(ring, centre + Point{0, 10, 0}, 180, 12, 40, 4, 1, false);
     }
     {
         // a black disc behind the sunburst, so the slats glow on black and the body stands clear;
@@ -57,7 +57,7 @@ ContentScene plasmaScene() {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
             float a = 2 * pi * float(k) / 12;
-            addPolyhedron(beads, centre + Point{155 * std::cos(a), 10, 155 * std::sin(a)}, 14, 3);
+            addPolyhedron(beads, centre + Point{180 * std::cos(a), 10, 180 * std::sin(a)}, 19, 3);
         }
     }
     // the first pass places lights in eye space: this one lies beyond the body, for the sides of

@@ -41,7 +41,7 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
         {"3d.3ds", {"gates", "core", "rail"}},
         {"4d.3ds", {"band1", "band2", "band3", "band4", "band5"}},
         {"5d.3ds", {"towers", "streets"}},
-        {"6d.3ds", {"body", "ring", "beads"}},
+        {"6d.3ds", {"body", "ring", "beads", "sunburst"}},
         {"7d.3ds", {"lower", "upper", "shards"}},
         {"8d.3ds", {"tunnel", "tiles", "cream", "amber", "ribs", "rings"}},
         {"9d.3ds", {"core", "steps", "lanterns", "sun", "rings"}},
