@@ -229,8 +229,9 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
     }
     {
         // Parts 4 and 12 fly meshes 6 and up on sines of 500, 400 and 700 about their file
-        // places while the eye stays within 70 and 135 of the y axis at heights 20 to 150: each
-        // flyer's path must keep well below the eye, so none ever passes through it.
+        // places while the eye stays within 70 and 135 of the y axis, at the file's height (500)
+        // until part 4's first cut and at 20 to 150 after it: each flyer's path must keep well
+        // below the lowest of them, so none ever passes through the eye.
         auto scene = load("rum2.3ds");
         EXPECT_GE(scene->meshCount - 6, 40);
         for (int i = 6; i < scene->meshCount; ++i) {
