@@ -76,11 +76,11 @@ ContentScene rum2Scene() {
     // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks, so
     // it fills the frame of part 12 and of part 4's last seconds. Its terraces face up and are
     // culled from below, so the eye of 46 to 52 s, 20 under them, looks down past nothing. Three
-    // broken rings and twelve spokes of warm stone leave wide gaps for the swarm to show through;
+    // narrow broken rings of warm stone, with no spokes, leave the swarm in full view between them;
     // the tracery outlines them and the lamps, unlit wire in full colour, mark every crossing and
     // the rim of the shaft.
     const Point rose{40, rim, -10};
-    const float terraces[3][2] = {{54, 63}, {114, 123}, {180, 190}};
+    const float terraces[3][2] = {{56, 61}, {116, 121}, {183, 189}};
     auto onRose = [&](float radius, float a, float lift = 0) {
         return Point{rose.x + radius * std::cos(a), rose.y + lift, rose.z + radius * std::sin(a)};
     };
@@ -97,13 +97,6 @@ ContentScene rum2Scene() {
                                   onRose(terraces[t][0], b1), {0, 1, 0});
                 }
             }
-        }
-        for (int i = 0; i < 12; ++i) {
-            // spokes a little under the terraces, so that where they cross, the terrace shows
-            float a = 2 * pi * float(i) / 12, w = 2.5f;
-            Point d{std::cos(a), 0, std::sin(a)}, n{-std::sin(a), 0, std::cos(a)};
-            Point p0 = rose + d * 12 + Point{0, -1, 0}, p1 = rose + d * 200 + Point{0, -1, 0};
-            addFacingQuad(wheel, p0 - n * w, p1 - n * w, p1 + n * w, p0 + n * w, {0, 1, 0});
         }
         // the hub
         for (int i = 0; i < 12; ++i) {
