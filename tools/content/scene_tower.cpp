@@ -9,7 +9,9 @@ namespace content {
 // looking at the origin. A tall tower on the y axis reaches from below the lowest to above the
 // highest eye, so something lies within the fog's reach at every height. The tower is dark (a
 // matte core and steps), because the word lies over the screen's centre, where the tower always
-// stands. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
+// stands, and broad (radius 60 to 76), so that its nearest face is close enough to the eye's
+// ellipse (140 to 200 from the axis) for the fog to leave it a dark silhouette. The steps end at
+// 102, well inside the eye's path, so none ever passes across the lens. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
 // drawn last, tint the picture white.
 //
 // The ending: the eye's last descent (at 222.55 s it sinks past the rays and reaches 300 below by
@@ -27,14 +29,14 @@ ContentScene towerScene() {
     // lights strike them edge-on
     ContentMaterial sunMaterial = matte("SUN", 255, 246, 226);
     sunMaterial.ambient = sunMaterial.diffuse;
-    s.materials = {matte("CORE", 46, 26, 22), matte("STEPS", 26, 16, 14), matte("VAULT", 10, 7, 7), sunMaterial,
+    s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7), sunMaterial,
                    material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
         Profile p;
         for (int j = 0; j <= 24; ++j) {
             float y = -420 + 35.0f * float(j);
-            p.radius.push_back(j == 0 || j == 24 ? 0.0f : 52 + 10 * std::sin(float(j) * 1.1f));
+            p.radius.push_back(j == 0 || j == 24 ? 0.0f : 68 + 8 * std::sin(float(j) * 1.1f));
             p.height.push_back(y);
         }
         addLathe(core, {0, 0, 0}, p, 14, Facing::outside, true);
@@ -45,7 +47,7 @@ ContentScene towerScene() {
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = steps.positions.size();
-            addBox(steps, {60, y, -16}, {124, y + 10, 16});
+            addBox(steps, {70, y, -14}, {102, y + 10, 14});
             rotateVerticesY(steps, first, a);
         }
     }
@@ -57,7 +59,7 @@ ContentScene towerScene() {
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = lanterns.positions.size();
-            addPolyhedron(lanterns, {100, y + 15, 0}, 4, 1);
+            addPolyhedron(lanterns, {96, y + 15, 0}, 4, 1);
             rotateVerticesY(lanterns, first, a);
         }
     }
