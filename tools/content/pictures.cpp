@@ -376,7 +376,8 @@ Canvas forget() {
         if (i < 3) addMask(c, edge, {0.3f, 0.3f, 0.3f});
         x += w + big.tracking * big.cell * big.xScale;
     }
-    addPixelText(c, pixels(2.6f, squareSqueeze, 2), "WHAT LIES FURTHER THAN THE FOG", 256, 230, Align::centre,
+    // the subtitle keeps a margin on both sides of the frame
+    addPixelText(c, pixels(2.1f, squareSqueeze, 2), "WHAT LIES FURTHER THAN THE FOG", 256, 228, Align::centre,
                  {0.7f, 0.7f, 0.7f}, 0);
     return c;
 }
