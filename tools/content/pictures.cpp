@@ -333,11 +333,13 @@ Canvas greetings() {
     addPixelText(c, pixels(6, squareSqueeze, 1.2f), "GREETINGS", 256, 8, Align::centre, white, 0.45f);
     const char* groups[] = {"HALCYON DRIFT", "NULLSECTOR", "POLYFROST", "TAPEGOAT", "MIRRORBYTE", "KOBALT NINE"};
     const char* people[] = {"LIL BITWIDOW", "DR. OKAPI", "VEXA", "TAMSK", "ORRIN", "JUNO PASKAL"};
-    PixelStyle line = pixels(2.4f, squareSqueeze);
+    // a margin at both edges of the frame, the letters a little smaller so that the columns' inner
+    // ends stay where they were, clear of the sphere between them
+    PixelStyle line = pixels(2.2f, squareSqueeze);
     float y = 60;
     for (int i = 0; i < 6; ++i) {
-        addPixelText(c, line, groups[i], 8, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        addPixelText(c, line, people[i], 504, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        addPixelText(c, line, groups[i], 20, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
+        addPixelText(c, line, people[i], 492, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
         y += 30;
     }
     addPixelText(c, pixels(2.4f, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 236, Align::centre,
