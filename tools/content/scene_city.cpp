@@ -7,7 +7,8 @@ namespace content {
 
 // The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
 // 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
-// plays it almost once. Towers near the path are left out, so the flight runs down a canyon. Part 8
+// plays it almost once. Towers within about 110 of the path are left out, so the flight runs down
+// a wide avenue and no tower passes close enough to fill a third of the frame. Part 8
 // never resets the model-view matrix, so its lights sit at their world positions offset by the
 // centre of the last mesh; the last mesh is centred on the origin.
 ContentScene cityScene() {
@@ -42,7 +43,7 @@ ContentScene cityScene() {
                 float x = 105.0f * float(i), z = 105.0f * float(j);
                 float w = random.range(22, 34), d = random.range(22, 34);
                 float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
-                if (nearPath(x, z, 42 + std::max(w, d))) continue;
+                if (nearPath(x, z, 110 + std::max(w, d))) continue;
                 // no floor: nobody looks at a tower from below
                 addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
                 auto band = [&](float y, float inset) {

@@ -16,17 +16,19 @@ ContentScene orbitScene() {
     s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
                    matte("MONOLITH", 14, 10, 10)};
     {
-        // A circle of low black stones at radius 500, 100 inside the orbit: the eye passes over
-        // them at 200 to 230 units, near enough that the fog leaves them dark, and their tops lie
-        // far under its line of sight to the gates, so they frame the bottom of the frame as a
-        // dark foreground and never stand between the eye and the gates.
+        // A ring of black stones at radius 560, drawn again 1.1 times larger by the part's wire
+        // pass (at 616), their tops 280 to 300 under the eye: from the orbit the stretch just below
+        // the eye shows as a thin band along the bottom edge, near enough that the fog leaves it
+        // black, and the ring's far side fades into the fog behind the gates. The stones
+        // next to the rail, where it crosses the ring, are left out, so rail and stones never meet.
         ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
         for (int k = 0; k < 24; ++k) {
             float a = 2 * pi * float(k) / 24 + 0.3f;
+            if (std::fabs(560 * std::cos(a)) < 120) continue;
             size_t first = stones.positions.size();
-            addBevelledBox(stones, {-52, -420, -16}, {52, -10 + 30 * float(k % 3), 16}, 8);
+            addBevelledBox(stones, {-72, -420, -45}, {72, -100 + 10 * float(k % 3), 45}, 8);
             rotateVerticesY(stones, first, -a + pi / 2);
-            translateVertices(stones, first, {500 * std::cos(a), 0, 500 * std::sin(a)});
+            translateVertices(stones, first, {560 * std::cos(a), 0, 560 * std::sin(a)});
         }
     }
     {
