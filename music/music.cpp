@@ -49,7 +49,7 @@ MusicPosition timerPosition(uint32_t now) {
 
 DemoClock demoClock;
 
-void restartClockAt(double ms) { demoClock = {true, ms, timeGetTime(), passCount.load()}; }
+void restartClockAt(double ms) { startDemoClock(demoClock, ms, timeGetTime(), passCount.load()); }
 
 bool musicHeld = false;
 double lastHeardMs = -1.0;

@@ -46,6 +46,23 @@ TEST(DemoClock, AClockNotStartedTakesThePositionAsItIs) {
     EXPECT_EQ(clock.ms, 0.0) << "nothing heard yet: the clock waits at 0";
 }
 
+// A waking sink's last report of its count-down leaves the heard position 20 ms behind for a few
+// answers: in the first half second heard the clock follows the position's leap at once, later it
+// slews as anywhere else.
+TEST(DemoClock, AFreshClockTakesALeapAheadAtOnceAndSlewsOnceSettled) {
+    DemoClock clock;
+    stepDemoClock(clock, {0.0, 0}, 1000);
+    stepDemoClock(clock, {16.0, 0}, 1016);
+    stepDemoClock(clock, {52.0, 0}, 1032);
+    EXPECT_DOUBLE_EQ(clock.ms, 52.0);
+    startDemoClock(clock, 4000.0, 2000, 0);  // a seek: the output starts afresh there too
+    stepDemoClock(clock, {4036.0, 0}, 2016);
+    EXPECT_DOUBLE_EQ(clock.ms, 4036.0);
+    stepDemoClock(clock, {4600.0, 0}, 2580);
+    stepDemoClock(clock, {4636.0, 0}, 2596);
+    EXPECT_DOUBLE_EQ(clock.ms, 4600.0 + 16.0 * 1.1) << "settled: a tenth of the time passed is gained";
+}
+
 TEST(DemoClock, CountsAcrossTheTimerWrap) {
     DemoClock clock{true, 1000.0, 0xFFFFFFF0u, 0};
     stepDemoClock(clock, {1100, 0}, 0x54u);  // 100 ms later

@@ -91,6 +91,19 @@ double largestGapToHeard(const std::vector<Frame>& frames, size_t* where) {
     return largest;
 }
 
+// The frames before and after one, for a failure's message: how the gap came about.
+std::string framesAround(const std::vector<Frame>& frames, size_t at) {
+    std::string text = "\ntimer ms, clock ms, heard ms:";
+    size_t from = at > 30 ? at - 30 : 0;
+    for (size_t i = from; i < frames.size() && i < at + 10; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "\n%s%.1f %.1f %.1f", i == at ? "> " : "  ", frames[i].timerMs,
+                      frames[i].demoMs, frames[i].heardMs);
+        text += line;
+    }
+    return text;
+}
+
 const std::string windowTitle = "quarzel [29]";
 
 class PlayClock : public ::testing::Test {
@@ -141,7 +154,7 @@ TEST_P(FreshServer, TheClockStartsAtTheFirstFrameHeardAndNeverStepsBack) {
     size_t where = 0;
     double gap = largestGapToHeard(log, &where);
     EXPECT_LE(gap, 15.0) << "at frame " << where << ": clock " << log[where].demoMs << " ms, heard "
-                         << log[where].heardMs << " ms" << ended.err;
+                         << log[where].heardMs << " ms" << ended.err << framesAround(log, where);
     EXPECT_GE(log.back().heardMs, 0.0) << "the clock ended on the timer, not on what was heard";
 }
 
