@@ -326,23 +326,26 @@ Canvas particle() {
 }
 
 // A greetings list as a party screen shows it: the word on top, groups in the left column and
-// people in the right. The armillary sphere tumbles in the middle, round on screen, so the longest
-// names take the top and bottom rows, where it is narrowest, and the shortest the middle ones.
+// people in the right, each column hard against its margin (30 pixels of the frame's 640 in from
+// the edge), and the viewer on the last line. The armillary sphere tumbles in the middle, wider
+// than high on screen and up to 340 pixels across, so the columns keep a small face, the longest
+// names take the top and bottom rows, where the sphere is narrowest, and the shortest the middle
+// ones, where it is widest.
 Canvas greetings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    addPixelText(c, pixels(6, squareSqueeze, 1.2f), "GREETINGS", 256, 8, Align::centre, white, 0.45f);
+    addPixelText(c, pixels(5, squareSqueeze, 1.2f), "GREETINGS", 256, 2, Align::centre, white, 0.45f);
     const char* groups[] = {"HALCYON DRIFT", "NULLSECTOR", "POLYFROST", "TAPEGOAT", "MIRRORBYTE", "KOBALT NINE"};
     const char* people[] = {"LIL BITWIDOW", "DR. OKAPI", "VEXA", "TAMSK", "ORRIN", "JUNO PASKAL"};
-    // a margin at both edges of the frame, the letters a little smaller so that the columns' inner
-    // ends stay where they were, clear of the sphere between them
-    PixelStyle line = pixels(2.2f, squareSqueeze);
-    float y = 60;
+    // the picture's columns 28 and 484 lie 30 pixels in from the frame's edges
+    const float left = 30, right = 482;
+    PixelStyle line = pixels(1.8f, squareSqueeze);
+    float y = 50;
     for (int i = 0; i < 6; ++i) {
-        addPixelText(c, line, groups[i], 20, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        addPixelText(c, line, people[i], 492, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
-        y += 30;
+        addPixelText(c, line, groups[i], left, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
+        addPixelText(c, line, people[i], right, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        y += 34;
     }
-    addPixelText(c, pixels(2.4f, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 236, Align::centre,
+    addPixelText(c, pixels(2, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 240, Align::centre,
                  {0.7f, 0.7f, 0.7f}, 0);
     return c;
 }

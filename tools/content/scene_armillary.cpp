@@ -6,13 +6,14 @@
 namespace content {
 
 // Every mesh tumbles about the origin, each half a degree ahead of the one before; mesh i is pushed
-// out by (30, 30, 30) while the level sum lies in its band of 35. Six nested rings of an armillary
-// sphere, innermost first, so the quiet bands move the small rings and loud music the big ones. The
-// camera swings at 200 to 360 from the origin. The push moves a ring by 57 (30 on each axis, turned
-// and scaled 1.1 with it); the outer ring, 75 out with a tube of 12, is as large as the sphere can
-// be and still, pushed at the closest swing, stay in the gap between the greetings' columns, and
-// the push reads as a real step against rings this small. The last ring is orange, so the greetings, tinted by the last
-// material drawn, come out amber.
+// out by (30, 30, 30) while the level sum lies in its band of 35. Five nested rings of an armillary
+// sphere, innermost first, so the quiet bands move the small rings and loud music the big ones; the
+// loudest band, the outer ring's, is the one the music reaches least, and only for a moment. The
+// camera swings at 200 to 360 from the origin, so the sphere's size on screen changes by nearly
+// two: it is sized so that from afar it still fills a good part of the frame, and from close by
+// it just fills the free middle between the greetings' columns. The rings are few, broad and
+// spaced by about their own thickness, so the nesting reads at a glance. The last ring is orange,
+// so the greetings, tinted by the last material drawn, come out amber.
 ContentScene armillaryScene() {
     ContentScene s;
     s.entry = "4d.3ds";
@@ -20,11 +21,11 @@ ContentScene armillaryScene() {
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
                    matte("SHELL", 34, 20, 18)};
     const char* materials[6] = {"RED FLAT", "BLUE FLAT", "GREEN FLAT", "RED FLAT", "BLUE FLAT", "ORANGE FLAT"};
+    const float outer = 110;  // the outer ring's radius; the others nest inside it in steps of 0.16
     for (int i = 0; i < 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
         ContentMesh& m = addMesh(s, name, i == 0 ? "SHELL" : materials[i]);
-        float r = 25 + 10.0f * float(i);
         if (i == 0) {
             // The quietest band carries the room: a black faceted shell around everything, seen
             // from inside (the camera swings 200 to 360 from the middle), and a black core. Pushed
@@ -32,19 +33,14 @@ ContentScene armillaryScene() {
             addPolyhedron(m, {0, 0, 0}, 18, 2);
             addLathe(m, {0, 0, 0}, Profile{{0, 700, 700, 0}, {-700, -350, 350, 700}}, 12, Facing::inside, false);
         } else {
-            addTorus(m, {0, 0, 0}, r, 7 + 1.1f * float(i), 24, 4, 1, false);
-            // a second, crossing ring on every band but the innermost, a third on the outer ones:
-            // the sphere stays within the gap between the columns, so it gains its weight in
-            // the thickness and number of its rings rather than in size
-            if (i >= 2) {
+            float r = outer * (0.36f + 0.16f * float(i - 1));
+            float tube = outer * (0.07f + 0.012f * float(i));
+            addTorus(m, {0, 0, 0}, r, tube, 32, 4, 1, false);
+            // the outer ring carries a meridian across it: the frame the others turn in
+            if (i == 5) {
                 size_t first = m.positions.size();
-                addTorus(m, {0, 0, 0}, r - 7, 4.5f, 20, 4, 1, false);
+                addTorus(m, {0, 0, 0}, r - tube, tube * 0.6f, 32, 4, 1, false);
                 rotateVerticesZ(m, first, pi / 2);
-            }
-            if (i >= 4) {
-                size_t first = m.positions.size();
-                addTorus(m, {0, 0, 0}, r - 4, 4.0f, 20, 4, 1, false);
-                rotateVerticesX(m, first, pi / 2);
             }
         }
         // each band leans its own way
