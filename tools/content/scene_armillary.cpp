@@ -21,7 +21,7 @@ ContentScene armillaryScene() {
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
                    matte("SHELL", 34, 20, 18)};
     const char* materials[6] = {"RED FLAT", "BLUE FLAT", "GREEN FLAT", "RED FLAT", "BLUE FLAT", "ORANGE FLAT"};
-    const float outer = 110;  // the outer ring's radius; the others nest inside it in steps of 0.16
+    const float outer = 110;  // the outer ring's radius; the others nest inside it in steps of 0.16 of it
     for (int i = 0; i < 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
