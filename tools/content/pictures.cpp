@@ -325,12 +325,13 @@ Canvas particle() {
     return c;
 }
 
-// A greetings list as a party screen shows it: the word on top, groups in the left column and
-// people in the right, each column hard against its margin (30 pixels of the frame's 640 in from
+// A greetings list as a party screen shows it: the word on top, people in the left column and
+// groups in the right, each column hard against its margin (30 pixels of the frame's 640 in from
 // the edge), and the viewer on the last line. The armillary sphere tumbles in the middle, wider
 // than high on screen and up to 340 pixels across, so the columns keep a small face, the longest
 // names take the top and bottom rows, where the sphere is narrowest, and the shortest the middle
-// ones, where it is widest.
+// ones, where it is widest. The part's swing and pushes carry the rings out to the left far more
+// often than to the right, so the left column holds the people, whose middle names are the shortest.
 Canvas greetings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     addPixelText(c, pixels(5, squareSqueeze, 1.2f), "GREETINGS", 256, 2, Align::centre, white, 0.45f);
@@ -341,8 +342,8 @@ Canvas greetings() {
     PixelStyle line = pixels(1.8f, squareSqueeze);
     float y = 50;
     for (int i = 0; i < 6; ++i) {
-        addPixelText(c, line, groups[i], left, y, Align::left, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        addPixelText(c, line, people[i], right, y, Align::right, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        addPixelText(c, line, people[i], left, y, Align::left, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
+        addPixelText(c, line, groups[i], right, y, Align::right, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
         y += 34;
     }
     addPixelText(c, pixels(2, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 240, Align::centre,
