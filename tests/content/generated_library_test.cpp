@@ -3,7 +3,9 @@
 // texture is loaded with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -333,20 +335,38 @@ TEST_F(GeneratedLibrary, EveryPictureDecodesAtItsTextureSizeAsAnOverlay) {
             if (luma > 160) ++bright;
         }
         double mean = sum / (double(c.width) * c.height);
-        // overlays are added to the frame: mostly black, with bright content that shows
-        EXPECT_GT(bright, 400);
+        // overlays are added to the frame: mostly black, with bright content that shows (the
+        // strips are a soft light, checked below)
+        if (std::strcmp(c.entry, "ooo.pcx") != 0) {
+            EXPECT_GT(bright, 400);
+        }
         EXPECT_LT(mean, c.width == 256 ? 120.0 : 60.0);
     }
-    // the particle is a soft dot whose square edges do not show
-    std::vector<uint8_t> dot(256 * 256 * 4, 0);
-    loadPcx(library, "texture2.pcx", dot.data(), 256, 256);
-    for (int k = 0; k < 256; ++k) {
-        for (int edge : {0, 255}) {
-            EXPECT_EQ(dot[size_t(edge * 256 + k) * 4], 0);
-            EXPECT_EQ(dot[size_t(k * 256 + edge) * 4], 0);
-        }
+    // The particle and the strips are soft light: black along every edge, so the rectangles they
+    // are laid on never show, no step between neighbouring pixels that would draw a line or a
+    // shape's rim, and light in the middle.
+    struct Soft {
+        const char* entry;
+        int width, leastAtCentre;
+    };
+    for (const Soft& soft : {Soft{"texture2.pcx", 256, 200}, Soft{"ooo.pcx", 512, 60}}) {
+        SCOPED_TRACE(soft.entry);
+        const int w = soft.width, h = 256;
+        std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
+        loadPcx(library, soft.entry, pixels.data(), w, h);
+        auto at = [&](int x, int y, int channel) { return int(pixels[(size_t(y) * w + size_t(x)) * 4 + size_t(channel)]); };
+        int edge = 0, step = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    if (x < 4 || y < 4 || x >= w - 4 || y >= h - 4) edge = std::max(edge, at(x, y, channel));
+                    if (x > 0) step = std::max(step, std::abs(at(x, y, channel) - at(x - 1, y, channel)));
+                    if (y > 0) step = std::max(step, std::abs(at(x, y, channel) - at(x, y - 1, channel)));
+                }
+        EXPECT_LE(edge, 1);
+        EXPECT_LE(step, 6);
+        EXPECT_GE(at(w / 2, h / 2, 0), soft.leastAtCentre);
     }
-    EXPECT_GT(dot[size_t(128 * 256 + 128) * 4], 200);
 }
 
 TEST(ContentPictures, AMissingFontDrawsNothingAndIsReportedToTheCaller) {

@@ -243,22 +243,33 @@ Canvas crosses() {
     return c;
 }
 
-// The three strips over the hall and the shaft: a bead row, small rings on a hairline along each
-// strip's lower edge and a fainter hairline along its upper one. The strips lie over the middle of
-// the frame, so they keep to their edges and leave the subject between them to be seen; the middle
-// strip darkens, the outer two brighten, so the beads read over dark and light alike.
+// The three strips over the hall and the shaft are light, not marks: the same soft band, laid
+// subtracted across the middle of the frame and added above and below it, darkens the hall's far
+// end and the heart of the swarm and lifts the vault, the floor and the crater round them. The
+// band fades to black well inside every edge of the picture, so none of the three rectangles shows
+// a border, and it has no shape of its own to read as a sign: a few broad swells across the width
+// keep it from looking like a flat wash, and nothing finer, which reads as scan lines.
 Canvas rings() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    Mask m = makeMask(pictureWidth, pictureHeight);
-    const int count = 15;
-    for (int i = 0; i < count; ++i) {
-        float cx = 256 + (float(i) - 7) * 30;
-        float r = i % 2 ? 6.0f : 9.0f;
-        maskEllipse(m, cx, 226, r * wideSqueeze * 2, r, 2.5f, i == 7 ? 1.0f : 0.8f);
+    const float peak = 0.34f;
+    auto ease = [](float edge, float t) {
+        float s = std::clamp(t / edge, 0.0f, 1.0f);
+        return s * s * (3 - 2 * s);
+    };
+    for (int y = 0; y < pictureHeight; ++y) {
+        float v = (float(y) + 0.5f) / float(pictureHeight);
+        float down = std::sin(pi * v);
+        down *= down;
+        for (int x = 0; x < pictureWidth; ++x) {
+            float u = (float(x) + 0.5f) / float(pictureWidth);
+            float across = ease(0.3f, u) * ease(0.3f, 1 - u);
+            // a few broad swells across the width, too slow to read as lines or shapes
+            float swell = 1 + 0.12f * std::sin(2 * pi * (1.7f * u + 0.15f)) * std::sin(2 * pi * (0.6f * u + 0.3f) + 2 * v);
+            float value = peak * across * down * swell;
+            float* p = &c.rgb[(size_t(y) * size_t(pictureWidth) + size_t(x)) * 3];
+            p[0] = p[1] = p[2] = value;
+        }
     }
-    maskRect(m, 24, 240, 488, 242, 0.55f);
-    maskRect(m, 24, 16, 488, 17.5f, 0.3f);
-    addGlowing(c, m, {0.85f, 0.85f, 0.85f}, 3, 0.3f);
     return c;
 }
 

@@ -29,16 +29,15 @@ ContentScene rum2Scene() {
     blue.specular = {0, 0, 0};
     s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), blue, material("WHITE WIRE", 155, 155, 155, 1, true),
                    stone, matte("ROSE", 226, 132, 52), material("TRACERY", 236, 150, 64, 1, true),
-                   material("LAMP", 255, 238, 200, 1, true)};
+                   material("LAMP", 255, 238, 200, 1, true), matte("CRATER STONE", 34, 20, 17)};
     const float rim = 40, bottom = -2300;
     const float radiusX = 1350, radiusZ = 1550;  // holds the paths' 500 and 700 about places 600 apart
     auto wallPoint = [&](float a, float y, float inset) {
         return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
     };
     {
-        // The walls, seen from inside, in courses of stone that narrow a little as they go down;
-        // round the mouth the ground rises as a crater's bowl to 4 200 above the rim, far beyond the
-        // top of any frame, so even the high eye sees stone where the rust sky would show.
+        // The walls, seen from inside, in courses of stone that narrow a little as they go down,
+        // and the floor at the bottom.
         ContentMesh& walls = addMesh(s, "walls", "SHAFT STONE");
         Profile p;
         for (int k = 0; k <= 12; ++k) {
@@ -47,15 +46,21 @@ ContentScene rum2Scene() {
             p.height.push_back(y);
         }
         addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
-        Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
-        addLathe(walls, {0, 0, 0}, bowl, 28, Facing::outside, false);
+        Profile floor{{0.0f, 0.94f}, {bottom, bottom}};
+        addLathe(walls, {0, 0, 0}, floor, 28, Facing::outside, false);
         for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
-        ContentMesh& floor = addMesh(s, "floor", "SHAFT STONE");
-        Profile p{{0.0f, 0.94f}, {bottom, bottom}};
-        addLathe(floor, {0, 0, 0}, p, 28, Facing::outside, false);
-        for (Point& q : floor.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
+        // Round the mouth the ground rises as a crater's bowl to 4 200 above the rim, far beyond the
+        // top of any frame, so even the high eye sees stone where the rust sky would show. The
+        // lights ride with the eye and fall full on the bowl's upward face, so stone of the shaft's
+        // colour would fill the top of part 12's frame, where the eye looks out over the rim, with
+        // a flat lit band. The bowl is as dark as the shaft looks: night above the rim, drawn by
+        // the rings and ribs of light that climb it and the tiers of lamps, under the strips' haze.
+        ContentMesh& crater = addMesh(s, "crater", "CRATER STONE");
+        Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
+        addLathe(crater, {0, 0, 0}, bowl, 28, Facing::outside, false);
+        for (Point& q : crater.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
         // rings of light down the walls, closer together with depth, and ribs from the rim down
@@ -71,6 +76,24 @@ ContentScene rum2Scene() {
         for (int i = 0; i < 24; ++i) {
             float a = 2 * pi * (float(i) + 0.5f) / 24;
             addLine(rings, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
+        }
+        // up the crater's bowl: its terraces' edges and the ribs carried on from the rim, so the
+        // dark slope above the mouth has the shaft's lines and depth
+        auto onBowl = [&](float a, float scale, float y) {
+            return Point{0.99f * scale * radiusX * std::cos(a), y, 0.99f * scale * radiusZ * std::sin(a)};
+        };
+        const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
+        const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
+        for (int k = 0; k < 5; ++k) {
+            std::vector<Point> ring;
+            for (int i = 0; i < 64; ++i) ring.push_back(onBowl(2 * pi * float(i) / 64, bowlRadius[k], bowlHeight[k]));
+            addPolyline(rings, ring, true);
+        }
+        for (int i = 0; i < 24; ++i) {
+            float a = 2 * pi * (float(i) + 0.5f) / 24;
+            std::vector<Point> rib{wallPoint(a, rim, 24)};
+            for (int k = 0; k < 5; ++k) rib.push_back(onBowl(a, bowlRadius[k], bowlHeight[k]));
+            addPolyline(rings, rib, false);
         }
     }
     // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks, so
