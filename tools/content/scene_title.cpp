@@ -17,6 +17,42 @@ namespace content {
 // greying into the fog. The darks are a basalt floor and eave about the turning axis, 20 below the
 // eye's lowest point and 20 above its highest.
 // The title is tinted by the last mesh drawn, which is always lime glass.
+namespace {
+
+// Upright on the turning axis, a little under the line of sight, 250 from the eye: near enough to
+// keep its lime through the fog, and wide enough (two fifths of the frame) to frame the middle
+// between the two arms of the avenue. Its opening is wider than the crystal, which rises through
+// it on the beat that raises it.
+const Point gateCentre{0, 20, 0};
+
+// a thick ring with eight short teeth pointing inwards, like a sun gate
+void addEndGate(ContentMesh& m) {
+    addTorus(m, gateCentre, 152, 15, 40, 6, 2, false);
+    for (int k = 0; k < 8; ++k) {
+        float a = 2 * pi * (float(k) + 0.5f) / 8;
+        size_t first = m.positions.size();
+        addPolyhedron(m, {0, 0, 0}, 1, 1);
+        scaleVertices(m, first, {26, 10, 10});
+        rotateVerticesZ(m, first, a);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 124.0f);
+    }
+}
+
+// eight long rays from a jewel at the gate's centre, reaching nearly to its teeth
+void addEndStar(ContentMesh& m) {
+    addPolyhedron(m, gateCentre, 26, 2);
+    for (int k = 0; k < 8; ++k) {
+        float a = 2 * pi * float(k) / 8;
+        size_t first = m.positions.size();
+        addPolyhedron(m, {0, 0, 0}, 1, 1);
+        scaleVertices(m, first, {42, 8, 8});
+        rotateVerticesZ(m, first, a);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 70.0f);
+    }
+}
+
+}  // namespace
+
 ContentScene testScene() {
     ContentScene s;
     s.entry = "test.3ds";
@@ -76,6 +112,12 @@ ContentScene testScene() {
         ContentMesh& m = addMesh(s, name, "GREEN FLAT");
         addBevelledBox(m, {x - width, ground, z - width}, {x + width, ground + height, z + width}, width * 0.3f);
         addPolyhedron(m, {x, ground + height + width * 1.2f, z}, width * 1.2f, 1);
+        // The last two beats come at 19 and 20 s, when the logo has slid away and the crystal
+        // flies up out of the frame: they raise what the part ends on, a lime gate standing
+        // upright where the crystal was, at the avenue's end and round the frame's middle,
+        // and then the star inside it. Nothing of them shows before the title has gone.
+        if (i == 18) addEndGate(m);
+        if (i == 19) addEndStar(m);
     }
     addLight(s, "key", 0, 160, 260, 255, 250, 235);
     addLight(s, "rim", -320, 40, 120, 255, 170, 110);

@@ -14,13 +14,16 @@ namespace content {
 // panels in near-black, cream, amber and the part's grey-blue, in a pattern that switches hard every
 // five rings, two seconds (black and cream checks, amber stripes along the flight, cream bands that
 // flash past, a cream and amber spiral, cream dots with grey-blue seams), warm wire rings every
-// second ring and a dark rib at every switch, tight to the wall, so that the walls stream past in
-// depth and nothing ever stands across the bore.
+// second ring, so that the walls stream past in depth. Through it stand 76 copper arches, one every
+// 0.34 s of flight, open in the middle and over the floor: the flight looks down a nave of nested
+// gates, and they are what the part shows, the walls their setting.
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 240, 220, 160),
-                   matte("AMBER TILE", 240, 150, 30), matte("RIB", 20, 12, 12), material("LIGHT RING", 255, 236, 200, 1, true)};
+                   matte("AMBER TILE", 240, 150, 30), matte("GATE", 190, 70, 40), matte("GATE SHADE", 120, 36, 26),
+                   matte("GREAT GATE", 250, 170, 70),
+                   material("LIGHT RING", 255, 236, 200, 1, true)};
     const int frames = 1300;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -52,7 +55,9 @@ ContentScene tunnelScene() {
         }
         auto tone = [&](size_t i, int k) {
             if (floor[i * sides + size_t(k)]) return black;
-            switch ((i / 5) % 5) {
+            // the flight enters at ring 61, so that run of five is the checks, which read as a
+            // bore at once, where a cream band would fill the first frame as a flat fan
+            switch ((i / 5 + 3) % 5) {
                 case 0: return (int(i) + k) % 2 ? cream : black;                            // checks
                 case 1: return k % 4 < 2 ? amber : black;                                   // stripes
                 case 2: return i % 2 ? black : cream;                                       // bands
@@ -69,6 +74,14 @@ ContentScene tunnelScene() {
         for (const auto& layer : layers) {
             ContentMesh& mesh = addMesh(s, layer.name, layer.material);
             addTube(mesh, centreline, 70, sides, true, Facing::inside, [&](size_t i, int k) { return tone(i, k) == layer.tone; });
+            // Near-black panels look the same lit or not, so they keep only their visible faces and
+            // go without the two copies that turn their normals to the light: that is two thirds of
+            // their faces, and it buys the gates below.
+            if (layer.tone == black) {
+                std::vector<ContentFace> visible;
+                for (size_t f = 0; f < mesh.faces.size(); f += 3) visible.push_back(mesh.faces[f]);
+                mesh.faces = visible;
+            }
         }
     }
     auto frameAt = [&](float t, Point& p, Point& a, Point& b) {
@@ -79,20 +92,38 @@ ContentScene tunnelScene() {
         b = cross(a, tangent);
     };
     {
-        // dark ribs standing 10 proud of the wall: the bore narrows to 58 at each, never more
-        ContentMesh& ribs = addMesh(s, "ribs", "RIB");
-        for (int i = 0; i < rings; i += 5) {
+        // The subject: copper gates all along the flight, arches from the wall in towards the
+        // axis, so that ahead of the eye they stand nested round the vanishing point and always
+        // fill a good share of the frame. They are spaced evenly along the path, not by ring: the
+        // rings lie up to 110 apart where the path runs fastest, and there a gate a ring ahead
+        // was too small. Every fifth reaches deeper. The arches stop short of the floor (within
+        // 60 degrees of straight down), which stays black under INVERT. They face the eye, which
+        // flies towards rising t; the outer edge lies a little outside the wall, so that no gap
+        // shows where a gate stands between two of the tube's ring points.
+        std::vector<float> along{0};
+        const int samples = 4000;
+        for (int k = 1; k <= samples; ++k)
+            along.push_back(along.back() + length(path(float(k) / samples) - path(float(k - 1) / samples)));
+        ContentMesh& gates = addMesh(s, "gates", "GATE");
+        ContentMesh& shade = addMesh(s, "gates shade", "GATE SHADE");
+        ContentMesh& great = addMesh(s, "gates great", "GREAT GATE");
+        const int count = 76, steps = 9;
+        const float reach = pi - pi / 3;  // from straight up to the floor's edge, either side
+        size_t sample = 0;
+        for (int i = 0; i < count; ++i) {
+            float wanted = along.back() * float(i) / float(count);
+            while (along[sample + 1] < wanted) ++sample;
             Point p, a, b;
-            frameAt(float(i) / float(rings), p, a, b);
-            std::vector<Point> loop;
-            for (int k = 0; k <= 16; ++k) {
-                float angle = 2 * pi * float(k) / 16;
-                loop.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * 64.0f);
-            }
-            for (int k = 0; k < 16; ++k) {
-                Point inner0 = p + (loop[size_t(k)] - p) * (58.0f / 64.0f), inner1 = p + (loop[size_t(k + 1)] - p) * (58.0f / 64.0f);
-                Point outward = p - (loop[size_t(k)] + loop[size_t(k + 1)]) * 0.5f;  // faces the bore's axis
-                addFacingQuad(ribs, loop[size_t(k)], loop[size_t(k + 1)], inner1, inner0, outward);
+            frameAt(float(sample) / samples, p, a, b);
+            Point tangent = cross(b, a);
+            bool deep = i % 5 == 0;
+            float inner = deep ? 34.0f : 44.0f;
+            for (int k = 0; k < steps; ++k) {
+                // voussoirs in two tones of copper, the deep gates whole in gold
+                ContentMesh& mesh = deep ? great : k % 2 ? shade : gates;
+                float a0 = -reach + 2 * reach * float(k) / float(steps), a1 = -reach + 2 * reach * float(k + 1) / float(steps);
+                Point d0 = b * std::cos(a0) + a * std::sin(a0), d1 = b * std::cos(a1) + a * std::sin(a1);
+                addFacingQuad(mesh, p + d0 * 72.0f, p + d1 * 72.0f, p + d1 * inner, p + d0 * inner, tangent * -1.0f);
             }
         }
     }

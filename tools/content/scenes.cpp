@@ -43,7 +43,7 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
         {"5d.3ds", {"towers", "streets"}},
         {"6d.3ds", {"body", "ring", "beads", "sunburst"}},
         {"7d.3ds", {"lower", "upper", "shards"}},
-        {"8d.3ds", {"tunnel", "tiles", "cream", "amber", "ribs", "rings"}},
+        {"8d.3ds", {"gates"}},
         {"9d.3ds", {"core", "steps", "lanterns", "sun", "rings"}},
     };
     const ContentMesh& m = scene.meshes[mesh];
