@@ -30,16 +30,19 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: qcoverage MESHES FRAMES [--revealed FRAMES] [--fps RATE] [--step N]\n"
+                 "usage: qcoverage MESHES FRAMES [--revealed FRAMES] [--fps RATE] [--from SECONDS] [--step N]\n"
                  "Reports per part how much of each frame the subject, the largest dark mesh and the bare\n"
                  "background cover, over a capture of the library qcontent --mesh-ids writes.\n"
                  "  MESHES      the mesh table qcontent --mesh-ids printed\n"
-                 "  FRAMES      the capture's frames folder (frame-000000.png, ...), from its start\n"
+                 "  FRAMES      the capture's frames folder (frame-000000.png, ...)\n"
                  "  --revealed FRAMES\n"
                  "              the same capture of the library qcontent --mesh-ids --without-dark writes:\n"
                  "              a dark mesh then counts only where it hides another mesh (a stone across\n"
                  "              the lens), not where nothing lies behind it (a backdrop)\n"
                  "  --fps RATE  the capture's frame rate (default 10)\n"
+                 "  --from SECONDS\n"
+                 "              the --from the capture was made with (default 0): its first frame is the\n"
+                 "              first that starts at or after that time, and each frame counts for its part\n"
                  "  --step N    look at every Nth pixel across and down (default 2)\n");
 }
 
@@ -120,6 +123,7 @@ int main(int argc, char** argv) {
     std::string revealed;
     FrameRate rate{10, 1};
     int64_t step = 2;
+    int64_t fromMs = 0;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* value = nullptr;
@@ -131,6 +135,8 @@ int main(int argc, char** argv) {
             revealed = value;
         } else if (takeValue(scan, "--fps", value)) {
             readRate(scan, "--fps", value, rate);
+        } else if (takeValue(scan, "--from", value)) {
+            readTime(scan, "--from", value, demoEndMs / 1000.0, fromMs);
         } else if (takeValue(scan, "--step", value)) {
             readInteger(scan, "--step", value, 1, 16, step);
         } else if (looksLikeOption(currentArgument(scan))) {
@@ -172,6 +178,10 @@ int main(int argc, char** argv) {
         }
     }
     PartFigures figures[demoPartCount];
+    // The capture numbers its frames from its own first one, the first whose start is at or
+    // after --from: frame n of the demo starts at n / rate.
+    const int64_t scaledFrameMs = 1000 * rate.denominator;  // a frame's length in ms, times the numerator
+    const int64_t firstFrame = (fromMs * rate.numerator + scaledFrameMs - 1) / scaledFrameMs;
     for (int64_t frame = 0;; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
@@ -191,7 +201,7 @@ int main(int argc, char** argv) {
                          error.empty() ? (revealed + name + ": not the size of " + paths[1] + name).c_str() : error.c_str());
             return 1;
         }
-        int64_t ms = frame * 1000 * rate.denominator / rate.numerator;
+        int64_t ms = (firstFrame + frame) * scaledFrameMs / rate.numerator;
         int part = 1;
         while (part < demoPartCount && ms > demoPartEndMs(part)) ++part;
         const std::vector<MeshInfo>& meshes = scenes[partScene(part)];

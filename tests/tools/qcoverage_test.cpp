@@ -1,0 +1,78 @@
+// qcoverage as a program: which part each captured frame counts for, from the capture's start.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+#include "tests/support/run_program.h"
+#include "tests/support/scratch.h"
+#include "tools/png/png_image.h"
+
+namespace {
+
+ProcessResult qcoverage(const ScratchDir& dir, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), builtProgram("qcoverage"));
+    return runProcess(arguments, dir.path, {}, 30.0);
+}
+
+// The report's row of a part, or "" when the part has no frames.
+std::string rowOf(const std::string& report, int part) {
+    char start[16];
+    std::snprintf(start, sizeof start, "%4d  ", part);
+    size_t at = report.find(std::string("\n") + start);
+    return at == std::string::npos ? "" : report.substr(at + 1, report.find('\n', at + 1) - at - 1);
+}
+
+// Three frames wholly of mesh 0's colour: every part's subject, so a row says which part counted them.
+class Qcoverage : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::ofstream table(dir.file("meshes.txt"));
+        for (const char* entry : {"test.3ds", "stil.3ds", "5d.3ds", "6d.3ds"}) table << entry << " 0 subject body\n";
+        ASSERT_EQ(mkdir(dir.file("frames").c_str(), 0755), 0);
+        PngImage image{16, 12, {}};
+        for (int i = 0; i < 16 * 12; ++i) image.rgba.insert(image.rgba.end(), {6, 6, 160, 255});
+        for (const char* name : {"frame-000000.png", "frame-000001.png", "frame-000002.png"}) {
+            std::string error;
+            ASSERT_TRUE(writePng(dir.file("frames/") + name, image, error)) << error;
+        }
+    }
+    ScratchDir dir;
+};
+
+TEST_F(Qcoverage, CountsEachFrameForThePartAtItsTime) {
+    struct Case {
+        std::vector<std::string> options;
+        int part, frames;  // the one part that counts frames, and how many
+        int otherPart;     // a part that must count none
+    };
+    const Case cases[] = {
+        {{}, 1, 3, 8},
+        // At 1 fps from 112: frames at 112, 113 and 114 s, across the change from the city to the poster.
+        {{"--fps", "1", "--from", "112"}, 9, 2, 1},
+        {{"--fps", "1", "--from", "1:51.5"}, 8, 1, 1},  // 111.5 s: its first frame starts at 112 s
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"meshes.txt", "frames"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ProcessResult run = qcoverage(dir, arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        std::string row = rowOf(run.out, c.part);
+        ASSERT_FALSE(row.empty()) << run.out;
+        EXPECT_EQ(std::stoi(row.substr(6)), c.frames) << run.out;
+        EXPECT_EQ(rowOf(run.out, c.otherPart), "") << run.out;
+    }
+}
+
+TEST_F(Qcoverage, RefusesATimeOutsideTheDemo) {
+    for (const char* from : {"-1", "nan", "300", "1:75"}) {
+        ProcessResult run = qcoverage(dir, {"meshes.txt", "frames", "--from", from});
+        EXPECT_EQ(run.exitCode, 2) << from;
+        EXPECT_NE(run.err.find(std::string("--from ") + from), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
