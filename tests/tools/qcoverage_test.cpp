@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,30 @@ TEST_F(Qcoverage, CountsEachFrameForThePartAtItsTime) {
         EXPECT_EQ(std::stoi(row.substr(6)), c.frames) << run.out;
         EXPECT_EQ(rowOf(run.out, c.otherPart), "") << run.out;
     }
+}
+
+// In part 10's fog a mesh a fifth of whose colour shows through is still seen, not background.
+TEST_F(Qcoverage, AMeshSeenThroughFogCountsForItself) {
+    std::ofstream(dir.file("meshes.txt"), std::ios::app) << "7d.3ds 0 subject stone\n";
+    const float fog[3] = {153, 51, 25.5f}, mesh[3] = {6, 6, 160};
+    PngImage image{16, 12, {}};
+    for (int i = 0; i < 16 * 12; ++i) {
+        for (int c = 0; c < 3; ++c) image.rgba.push_back(uint8_t(0.2f * mesh[c] + 0.8f * fog[c] + 0.5f));
+        image.rgba.push_back(255);
+    }
+    std::string error;
+    ASSERT_TRUE(writePng(dir.file("frames/frame-000000.png"), image, error)) << error;
+    std::remove(dir.file("frames/frame-000001.png").c_str());  // the one frame alone
+    ProcessResult run = qcoverage(dir, {"meshes.txt", "frames", "--fps", "1", "--from", "140"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string row = rowOf(run.out, 10);
+    ASSERT_FALSE(row.empty()) << run.out;
+    int part = 0, frames = 0;
+    double inRange = 0, median = 0;
+    char percent = 0;
+    std::string verdict;
+    std::istringstream(row) >> part >> frames >> inRange >> percent >> verdict >> median;
+    EXPECT_DOUBLE_EQ(median, 100.0) << "the subject's median share\n" << run.out;
 }
 
 TEST_F(Qcoverage, RefusesATimeOutsideTheDemo) {

@@ -101,7 +101,9 @@ Match matchPixel(const uint8_t* p, const std::vector<MeshInfo>& meshes, bool fog
             float light = std::max(0.0f, (r[0] * c[0] + r[1] * c[1] + r[2] * c[2]) / (c[0] * c[0] + c[1] * c[1] + c[2] * c[2]));
             float e = 0;
             for (int i = 0; i < 3; ++i) e += (r[i] - light * c[i]) * (r[i] - light * c[i]);
-            if (e < best) best = e, bestMesh = m.index, bestShare = f * light;
+            // The residual is already the fogged mesh's part of the pixel, so `light` is the fog
+            // share times the lighting: the mesh's share of what the pixel shows.
+            if (e < best) best = e, bestMesh = m.index, bestShare = light;
         }
     }
     if (bestShare * 160 < 12) return {fogged ? -1 : -2};
