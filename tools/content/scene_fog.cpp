@@ -6,18 +6,23 @@
 namespace content {
 
 // The eye runs on an ellipse of 140 by 200 in fog of density 0.008, so only what lies within about
-// 150 units is seen: a split stone at the centre whose halves (meshes 0 and 1) part by 20 each for
-// the outline pass, a dark cleft and a bright lip at the crack between them, shards close round
-// the stone, standing slabs beyond it, and posts at the frame's edges.
+// 150 units is seen: a long split stone at the centre, dark below and pale above, whose halves
+// (meshes 0 and 1) part by 20 each for the outline pass, a dark cleft and a bright lip at the crack
+// between them, shards close round the stone, standing slabs beyond it, and posts at the frame's
+// edges.
 // The last mesh is white, so the picture keeps its colours.
 ContentScene fogScene() {
     ContentScene s;
-    const Point stoneScale{1.25f, 1.1f, 1.25f};
+    const Point stoneScale{1.2f, 0.8f, 1.8f};
     s.entry = "7d.3ds";
     s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135),
-                   matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210)};
+                   matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210),
+                   matte("UMBER", 16, 13, 12)};
     {
-        ContentMesh& lower = addMesh(s, "lower", "WHITE FLAT");
+        // The lower half is dark stone, the upper pale: the word lies across the lower middle of
+        // the frame, so it is set on the dark half. The outline pass draws this half filled, a
+        // little larger, as a dark base under the pale cap.
+        ContentMesh& lower = addMesh(s, "lower", "UMBER");
         // split above the middle, so the crack shows above the word across the lower frame
         Profile p{{0, 42, 60, 66, 64}, {-80, -74, -30, 0, 36}};
         addLathe(lower, {0, 0, 0}, p, 8, Facing::outside, false);
@@ -73,20 +78,22 @@ ContentScene fogScene() {
         ContentMesh& seam = addMesh(s, "seam", "SEAM");
         addLathe(seam, {0, 0, 0}, Profile{{58.5f, 58.5f}, {30.9f, 33.0f}}, 8, Facing::outside, false);
     }
-    // the stone, its cleft and its seam grown together, so the stone holds a larger share of the
-    // frame now that the shards stay small
+    // The stone, its cleft and its seam stretched together along the ellipse's long axis and kept
+    // low: the eye is 140 from the axis at the sides and 200 at the ends, so a long stone keeps its
+    // faces about as near the eye all the way round, close enough to show through the fog at the
+    // ends, and low enough that even its outline stays whole under the top edge at the sides.
     for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
     {
-        // Small shards circling close round the stone's upper half: above the word, which lies
-        // across the lower middle of the frame, and, lying 50 or more above the eye's height,
-        // never nearer the eye than about 55 units.
+        // Small shards circling close round the stone's upper half, on an ellipse as long as the
+        // stone: above the word, which lies across the lower middle of the frame, and, lying 40 or
+        // more above the eye's height, never nearer the eye than about 45 units.
         ContentMesh& shards = addMesh(s, "shards", "WHITE FLAT");
         Random random{10};
         for (int k = 0; k < 14; ++k) {
             float a = 2 * pi * float(k) / 14;
             float r = random.range(100, 110);
-            addPolyhedron(shards, {r * std::cos(a), random.range(80, 135), r * std::sin(a)}, random.range(3, 4.5f),
-                          k % 2);
+            addPolyhedron(shards, {1.05f * r * std::cos(a), random.range(70, 115), 1.4f * r * std::sin(a)},
+                          random.range(3, 4.5f), k % 2);
         }
     }
     addLight(s, "key", 40, 120, 120, 255, 245, 230);

@@ -7,7 +7,7 @@ namespace content {
 
 // Mesh 3 is the plasma body, field 0 to 1.275 times the template mesh 4 (a bigger sphere than part
 // 2's, for the smaller factor). The eye roams 120, 90 and 50 about the origin with the first light
-// on it. Mesh 0, drawn only filled, is the sunburst; meshes 1, 2 and 5 are outlined too. Scaling
+// on it. Mesh 0, drawn only filled, is the sunburst; the others are outlined too. Scaling
 // about the origin, next to the eye, keeps the outlines on their bodies.
 //
 // The word lies low in the frame, so the picture is split at a horizon: the camera looks 95 below
@@ -15,49 +15,67 @@ namespace content {
 // the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
 // body's horizon, like a sun coming up, short enough to end inside the frame, and the ring lies flat
 // about the body's middle (its near side, close to the eye, would otherwise sweep down over the
-// word). Behind it all is black to the frame's edges, so no rim of rust ever cuts across the word.
+// word). Behind the slats stands the sun's black disc with a warm rim, on a dark grey ground that
+// reaches every edge of the frame: the disc reads as a shape of its own, and no rust ever shows.
+// The third light stays on through parts 10 to 12 where this part last places it, so the camera's
+// target and that light stay as they are.
 ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
     s.materials = {material("ORANGE FLAT", 205, 125, 5), material("GREEN FLAT", 45, 135, 95),
-                   material("BLACK WIRE", 45, 135, 95), matte("VOID", 6, 4, 4)};
+                   material("BLACK WIRE", 45, 135, 95), matte("SLATE", 46, 43, 48), matte("VOID", 3, 2, 2),
+                   matte("RIM", 210, 112, 36)};
     const Point centre{0, 0, -300};
+    // the sun behind the body: its disc, its rim and its slats share one centre a little below the
+    // body's, so the slats' tips stay inside the frame on the eye's high passes
+    const Point sun{0, -40, 0};
+    const float sunRadius = 470;
     {
         // a half sunburst of slats behind the body, facing the viewer, above its horizon
         ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
         const int slats = 20;
         for (int k = 1; k < slats / 2; ++k) {
-            float a0 = 2 * pi * (float(k) - 0.3f) / float(slats), a1 = 2 * pi * (float(k) + 0.3f) / float(slats);
-            float r0 = 250, r1 = 440;
-            auto at = [&](float r, float a) { return Point{r * std::cos(a), r * std::sin(a), -760}; };
+            float a0 = 2 * pi * (float(k) - 0.38f) / float(slats), a1 = 2 * pi * (float(k) + 0.38f) / float(slats);
+            float r0 = 215, r1 = 440;
+            auto at = [&](float r, float a) { return Point{sun.x + r * std::cos(a), sun.y + r * std::sin(a), -760}; };
             addFacingQuad(sunburst, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
         }
     }
     {
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, centre + Point{0, 10, 0}, 180, 12, 40, 4, 1, false);
+        addTorus(ring, centre, 180, 15, 40, 4, 1, false);
     }
     {
-        // a black disc behind the sunburst, so the slats glow on black and the body stands clear;
-        // wide enough that the eye never sees past its rim, even looking sideways
-        ContentMesh& disc = addMesh(s, "void", "VOID");
-        addLathe(disc, {0, 0, 0}, Profile{{0, 5000}, {0, 0}}, 40, Facing::outside, false);
-        rotateVerticesX(disc, 0, pi / 2);
-        translateVertices(disc, 0, {0, 0, -800});
-        // and a black floor under everything, meeting the disc, for the eye's high passes, when the
-        // bottom of the frame looks down past the disc's lower edge: the rust then shows only round
-        // the disc's upper rim, far from the word
-        addFacingQuad(disc, {-3000, -620, 600}, {3000, -620, 600}, {3000, -620, -800}, {-3000, -620, -800}, {0, 1, 0});
+        // a dark grey ground behind it all, wide enough that the eye never sees past its edge, even
+        // looking sideways, so the black disc in front of it reads as a disc
+        ContentMesh& ground = addMesh(s, "void", "SLATE");
+        addLathe(ground, {0, 0, 0}, Profile{{0, 5000}, {0, 0}}, 40, Facing::outside, false);
+        rotateVerticesX(ground, 0, pi / 2);
+        translateVertices(ground, 0, {0, 0, -800});
+        // and a floor under everything, meeting it, for the eye's high passes, when the bottom of
+        // the frame looks down past the ground's lower edge
+        addFacingQuad(ground, {-3000, -620, 600}, {3000, -620, 600}, {3000, -620, -800}, {-3000, -620, -800}, {0, 1, 0});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    addSphere(body, centre, 135, 20, 28, true);
+    addSphere(body, centre, 143, 20, 28, true);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 135, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 143, 20, 28, true);
+    {
+        // the sun's black disc, just in front of the grey ground, and its warm rim
+        ContentMesh& disc = addMesh(s, "disc", "VOID");
+        addLathe(disc, {0, 0, 0}, Profile{{0, sunRadius}, {0, 0}}, 48, Facing::outside, false);
+        rotateVerticesX(disc, 0, pi / 2);
+        translateVertices(disc, 0, sun + Point{0, 0, -790});
+        ContentMesh& rim = addMesh(s, "rim", "RIM");
+        addLathe(rim, {0, 0, 0}, Profile{{sunRadius, sunRadius + 18}, {0, 0}}, 48, Facing::outside, false);
+        rotateVerticesX(rim, 0, pi / 2);
+        translateVertices(rim, 0, sun + Point{0, 0, -788});
+    }
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
             float a = 2 * pi * float(k) / 12;
-            addPolyhedron(beads, centre + Point{180 * std::cos(a), 10, 180 * std::sin(a)}, 19, 3);
+            addPolyhedron(beads, centre + Point{180 * std::cos(a), 0, 180 * std::sin(a)}, 22, 3);
         }
     }
     // the first pass places lights in eye space: this one lies beyond the body, for the sides of
