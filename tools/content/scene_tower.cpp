@@ -68,8 +68,9 @@ ContentScene towerScene() {
         // The upper one lies at the height the eye passes on the music's last hit (222.55 s,
         // azimuth 17 degrees), so the whole burst opens at once on that frame; its rays are spaced
         // so that the point where the eye passes through falls midway between two of them. They
-        // run from -65 to +100 degrees, far to both sides of the eye's last path (17 down to -48),
-        // so the fan stands on both sides of the frame's middle, a crown over the tower.
+        // run from -45 to +100 degrees, far to both sides of the eye's path over the next two
+        // seconds (17 down to -14), so the fan stands on both sides of the frame's middle, a crown
+        // over the tower; the lower canopy below takes its place further on.
         //
         // Exp fog of 0.008 leaves a fifth of a ray's colour at 200, so the upper canopy, high over
         // the eye at the bottom of its descent (-300 at 226.2 s), fades toward pink. A lower one at
@@ -80,7 +81,9 @@ ContentScene towerScene() {
         // of the upper canopy behind it.
         //
         // Below -65 degrees lies the eye's descent of 201 to 209 s (azimuths -98 to -180 to 162): no
-        // ray there, so that descent passes under open fog. The hole of radius 110 (125 for the
+        // ray there, so that descent passes under open fog. The upper canopy, which that descent
+        // passes under first and closest (201.6 s at -103 degrees), stops at -45, so that at most
+        // a faint edge of it shows through the fog on that side. The hole of radius 110 (125 for the
         // lower canopy, which the eye looks through closer to the axis) keeps the word's band, the
         // sight lines toward the axis, on the dark core.
         addMesh(s, "vault", "VAULT");
@@ -91,7 +94,7 @@ ContentScene towerScene() {
             float y, inner, outer, from, to;  // height, radii and azimuths (degrees) of the rays
             float passAt;                      // the eye's azimuth where it sinks through the canopy
         };
-        for (const Canopy& c : {Canopy{-134.5f, 110, 280, -65, 100, 17.2f}, Canopy{-215, 125, 300, -65, -30, -0.5f}}) {
+        for (const Canopy& c : {Canopy{-134.5f, 110, 280, -45, 100, 17.2f}, Canopy{-215, 125, 300, -65, -30, -0.5f}}) {
             const float spacing = 2.5f;
             auto at = [&](float radius, float degrees, float lift = 0) {
                 float a = degrees * pi / 180;
