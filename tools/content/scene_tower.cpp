@@ -63,7 +63,7 @@ ContentScene towerScene() {
     }
     {
         // The burst: thin tapering rays from the tower's axis, each canopy of them over a
-        // near-black vault just above, so they read white on dark rather than pale on rust. Both
+        // near-black vault just above, so they read bright on dark rather than pale on rust. Both
         // face down and are culled from above, so a canopy shows only once the eye is below it.
         // The upper one lies at the height the eye passes on the music's last hit (222.55 s,
         // azimuth 17 degrees), so the whole burst opens at once on that frame; its rays are spaced
@@ -74,11 +74,12 @@ ContentScene towerScene() {
         //
         // Exp fog of 0.008 leaves a fifth of a ray's colour at 200, so the upper canopy, high over
         // the eye at the bottom of its descent (-300 at 226.2 s), fades toward pink. A lower one at
-        // -215, over the eye's last positions only (-65 to -14.5 degrees), takes over the middle of
-        // the crown: the eye comes in under its edge at 224.5 s, 45 below it, so no ray of it
-        // sweeps across the lens, and it stays about 80 above the eye to the end, where half of its
-        // colour survives: white close overhead, gold further off. Its vault hides the faded rays
-        // of the upper canopy behind it.
+        // -215, over the eye's last positions only (-65 to -30 degrees, centred on where the eye
+        // ends), takes over the middle of the crown: it swings in from the side once the eye is
+        // below its height (223.65 s), the eye comes in under its edge at 225.5 s, nearly 80 below
+        // it, so no ray of it sweeps across the lens, and it stays about 80 above the eye to the
+        // end, where half of its colour survives. Its vault hides the faded rays of the upper
+        // canopy behind it.
         //
         // Below -65 degrees lies the eye's descent of 201 to 209 s (azimuths -98 to -180 to 162): no
         // ray there, so that descent passes under open fog. The upper canopy, which that descent
@@ -92,7 +93,7 @@ ContentScene towerScene() {
         ContentMesh& sun = s.meshes.back();
         struct Canopy {
             float y, inner, outer, from, to;  // height, radii and azimuths (degrees) of the rays
-            float passAt;                      // the eye's azimuth where it sinks through the canopy
+            float passAt;                      // the eye's azimuth where it sinks past the canopy's height
         };
         for (const Canopy& c : {Canopy{-134.5f, 110, 280, -45, 100, 17.2f}, Canopy{-215, 125, 300, -65, -30, -0.5f}}) {
             const float spacing = 2.5f;
