@@ -5,6 +5,17 @@
 
 namespace content {
 
+namespace {
+
+// a glow: its full colour as ambient too, so it stays bright whichever way the lights strike it
+ContentMaterial glow(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    ContentMaterial m = matte(name, r, g, b);
+    m.ambient = m.diffuse;
+    return m;
+}
+
+}  // namespace
+
 // The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
 // 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
 // plays it almost once. Towers within about 110 of the path are left out, so the flight runs down
@@ -16,7 +27,10 @@ ContentScene cityScene() {
     s.entry = "5d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
                    material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 150, 80, 66),
-                   matte("FAR HAZE", 178, 104, 86)};
+                   matte("FAR HAZE", 178, 104, 86),
+                   glow("DUSK 1", 255, 214, 140), glow("DUSK 2", 252, 178, 100),
+                   glow("DUSK 3", 238, 140, 72), glow("DUSK 4", 214, 108, 52), glow("DUSK 5", 190, 82, 40),
+                   glow("DUSK 6", 170, 64, 31), glow("DUSK 7", 160, 56, 27)};
     const int frames = 752;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -83,6 +97,34 @@ ContentScene cityScene() {
                 float x = radius * std::cos(a), z = radius * 0.85f * std::sin(a);
                 addPrism(m, {x - w, z - w, x + w, z - w, x + w, z + w, x - w, z + w}, 0, h, Facing::outside, false);
             }
+        }
+    }
+    {
+        // Dusk: a ring of glowing bands just inside the ground's edge and behind the skyline, in
+        // steps from pale gold at the horizon through orange to a deep rust that meets the sky,
+        // tall enough (up to 23 degrees over the horizon) to show above the nearer towers.
+        // Wherever the flight looks, the far towers stand dark against it. The glow rises highest
+        // in the quarter the light comes from (-x, -z, where the low light stands) and sinks to a
+        // thin line opposite, so the sky has a side where the sun has just gone down.
+        const int count = 7;
+        const char* names[count][2] = {{"dusk 1", "DUSK 1"}, {"dusk 2", "DUSK 2"}, {"dusk 3", "DUSK 3"}, {"dusk 4", "DUSK 4"},
+                                       {"dusk 5", "DUSK 5"}, {"dusk 6", "DUSK 6"}, {"dusk 7", "DUSK 7"}};
+        for (auto& n : names) addMesh(s, n[0], n[1]);
+        ContentMesh* bands = &s.meshes[s.meshes.size() - count];
+        // the last steps differ from the sky by little, so the glow has no hard upper edge
+        const float radius = 3100, tops[count + 1] = {-2, 110, 250, 420, 620, 850, 1100, 1350};
+        const float sunward = std::atan2(-400.0f, -700.0f);
+        const int segments = 40;
+        auto at = [&](int k, float level) {
+            float a = 2 * pi * float(k) / segments;
+            float rise = 0.35f + 0.65f * std::pow(0.5f + 0.5f * std::cos(a - sunward), 1.5f);
+            return Point{radius * std::cos(a), level < 0 ? level : level * rise, radius * std::sin(a)};
+        };
+        for (int k = 0; k < segments; ++k) {
+            Point mid = (at(k, 0) + at(k + 1, 0)) * 0.5f;
+            for (int b = 0; b < count; ++b)
+                addFacingQuad(bands[b], at(k, tops[b]), at(k + 1, tops[b]), at(k + 1, tops[b + 1]), at(k, tops[b + 1]),
+                              Point{0, 0, 0} - mid);
         }
     }
     {

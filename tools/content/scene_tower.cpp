@@ -14,20 +14,18 @@ namespace content {
 // 102, well inside the eye's path, so none ever passes across the lens. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
 // drawn last, tint the picture white.
 //
-// The ending: the eye's last descent (at 222.55 s it sinks past the rays and reaches 300 below by
-// 226.2 s) carries it under a canopy of bright rays at height -90, lit only on its underside, so it
-// shows only from below: it opens at once, on the music's last hit, and closes into a crown
-// overhead as the eye sinks on. The rays fill only the
-// sector over the eye's last positions (the +x side): the same depth at 205 s, on the -x side,
-// passes under open fog, and from that side the sector lies beyond the fog's reach. The canopy
-// leaves a hole of radius 95 about the tower, so the word's band (the sight lines towards the
-// axis) looks through it at the dark core and the fog, not at the rays.
+// The ending: the eye's last descent (at 222.55 s it sinks past -135 and reaches 300 below by
+// 226.2 s) carries it under two canopies of bright rays, lit only on their undersides, so each
+// shows only from below: the first opens at once, on the music's last hit, as a crown overhead,
+// and the second, lower one takes over as the eye sinks on, so the crown stays close enough to
+// keep its colour through the fog (see the rays below).
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
-    // the sun takes its full colour as ambient too, so the rays stay cream-white even where the
-    // lights strike them edge-on
-    ContentMaterial sunMaterial = matte("SUN", 255, 246, 226);
+    // The sun takes its full colour as ambient too, so the rays stay bright even where the lights
+    // strike them edge-on. It is a pale gold with little blue: the rust fog adds red and some blue
+    // with distance, which turned a cream-white pink; from gold it goes to a deeper gold instead.
+    ContentMaterial sunMaterial = matte("SUN", 255, 228, 100);
     sunMaterial.ambient = sunMaterial.diffuse;
     s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7), sunMaterial,
                    material("RINGS", 255, 240, 220, 1, true)};
@@ -64,29 +62,61 @@ ContentScene towerScene() {
         }
     }
     {
-        // Rays from radius 110 to 280 at -90, over world angles -65 to +25 degrees (the final eye
-        // sits at -14 to -48, radius 141 to 165): many thin tapering quads, so the burst reads as
-        // light and not as one more row of the stair's slabs. Exp fog of 0.008 keeps two thirds of
-        // a ray's colour at 50, where the eye passes under them on the last hit, and a fifth at
-        // 200, where it ends; a near-black vault just above the rays keeps the sky between them
-        // dark at every distance, so they read white on dark rather than pale on rust. Both face
-        // down and are culled from above.
+        // The burst: thin tapering rays from the tower's axis, each canopy of them over a
+        // near-black vault just above, so they read bright on dark rather than pale on rust. Both
+        // face down and are culled from above, so a canopy shows only once the eye is below it.
+        // The upper one lies at the height the eye passes on the music's last hit (222.55 s,
+        // azimuth 17 degrees), so the whole burst opens at once on that frame; its rays are spaced
+        // so that the point where the eye passes through falls midway between two of them. They
+        // run from -45 to +100 degrees, far to both sides of the eye's path over the next two
+        // seconds (17 down to -14), so the fan stands on both sides of the frame's middle, a crown
+        // over the tower; the lower canopy below takes its place further on.
+        //
+        // Exp fog of 0.008 leaves a fifth of a ray's colour at 200, so the upper canopy, high over
+        // the eye at the bottom of its descent (-300 at 226.2 s), fades toward pink. A lower one at
+        // -215, over the eye's last positions only (-65 to -30 degrees, centred on where the eye
+        // ends), takes over the middle of the crown: it swings in from the side once the eye is
+        // below its height (223.65 s), the eye comes in under its edge at 225.5 s, nearly 80 below
+        // it, so no ray of it sweeps across the lens, and it stays about 80 above the eye to the
+        // end, where half of its colour survives. Its vault hides the faded rays of the upper
+        // canopy behind it.
+        //
+        // Below -65 degrees lies the eye's descent of 201 to 209 s (azimuths -98 to -180 to 162): no
+        // ray there, so that descent passes under open fog. The upper canopy, which that descent
+        // passes under first and closest (201.6 s at -103 degrees), stops at -45, so that at most
+        // a faint edge of it shows through the fog on that side. The hole of radius 110 (125 for the
+        // lower canopy, which the eye looks through closer to the axis) keeps the word's band, the
+        // sight lines toward the axis, on the dark core.
         addMesh(s, "vault", "VAULT");
         addMesh(s, "sun", "SUN");
         ContentMesh& vault = s.meshes[s.meshes.size() - 2];
         ContentMesh& sun = s.meshes.back();
-        const float y = -90, inner = 110, outer = 280, from = -65, to = 25;
-        const int count = 36;
-        auto at = [&](float radius, float a, float lift = 0) { return Point{radius * std::cos(a), y + lift, radius * std::sin(a)}; };
-        for (int i = 0; i < count; ++i) {
-            float a = (from + (to - from) * (float(i) + 0.5f) / float(count)) * pi / 180;
-            float w0 = 0.005f, w1 = 0.016f;  // half-widths in radians at the inner and outer ends
-            addFacingQuad(sun, at(inner, a - w0), at(outer, a - w1), at(outer, a + w1), at(inner, a + w0), {0, -1, 0});
-        }
-        const int pieces = 16;
-        for (int k = 0; k < pieces; ++k) {
-            float a0 = (from + (to - from) * float(k) / pieces) * pi / 180, a1 = (from + (to - from) * float(k + 1) / pieces) * pi / 180;
-            addFacingQuad(vault, at(inner - 4, a0, 1), at(outer + 6, a0, 1), at(outer + 6, a1, 1), at(inner - 4, a1, 1), {0, -1, 0});
+        struct Canopy {
+            float y, inner, outer, from, to;  // height, radii and azimuths (degrees) of the rays
+            float passAt;                      // the eye's azimuth where it sinks past the canopy's height
+        };
+        for (const Canopy& c : {Canopy{-134.5f, 110, 280, -45, 100, 17.2f}, Canopy{-215, 125, 300, -65, -30, -0.5f}}) {
+            const float spacing = 2.5f;
+            auto at = [&](float radius, float degrees, float lift = 0) {
+                float a = degrees * pi / 180;
+                return Point{radius * std::cos(a), c.y + lift, radius * std::sin(a)};
+            };
+            // ray centres at passAt + spacing * (k + 1/2)
+            float first = c.passAt + spacing * (std::ceil((c.from - c.passAt) / spacing - 0.5f) + 0.5f);
+            for (float a = first; a <= c.to; a += spacing) {
+                // half-widths in degrees at the inner and outer ends
+                const float w0 = 0.3f * 110 / c.inner, w1 = 0.9f;
+                addFacingQuad(sun, at(c.inner, a - w0), at(c.outer, a - w1), at(c.outer, a + w1), at(c.inner, a + w0), {0, -1, 0});
+            }
+            // The vault reaches a little past the outer rays. It lies only just above them: between
+            // its height and theirs the eye sees it alone, one dark slab over the lens.
+            const int pieces = std::max(2, int((c.to - c.from) / 7));
+            for (int k = 0; k < pieces; ++k) {
+                float a0 = c.from - 1 + (c.to - c.from + 2) * float(k) / float(pieces);
+                float a1 = c.from - 1 + (c.to - c.from + 2) * float(k + 1) / float(pieces);
+                addFacingQuad(vault, at(c.inner - 4, a0, 0.3f), at(c.outer + 6, a0, 0.3f), at(c.outer + 6, a1, 0.3f),
+                              at(c.inner - 4, a1, 0.3f), {0, -1, 0});
+            }
         }
     }
     {
