@@ -15,15 +15,16 @@ namespace content {
 // the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
 // body's horizon, like a sun coming up, short enough to end inside the frame, and the ring lies flat
 // about the body's middle (its near side, close to the eye, would otherwise sweep down over the
-// word). Behind the slats stands the sun's black disc with a warm rim, on a dark grey ground that
-// reaches every edge of the frame: the disc reads as a shape of its own, and no rust ever shows.
+// word). Behind the slats stands the sun's black disc with a warm rim, on a warm ground that
+// reaches every edge of the frame, lit to a dark brown: the black disc reads as a shape of its own,
+// and no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
 // target and that light stay as they are.
 ContentScene plasmaScene() {
     ContentScene s;
     s.entry = "6d.3ds";
     s.materials = {material("ORANGE FLAT", 205, 125, 5), material("GREEN FLAT", 45, 135, 95),
-                   material("BLACK WIRE", 45, 135, 95), matte("SLATE", 46, 43, 48), matte("VOID", 3, 2, 2),
+                   material("BLACK WIRE", 45, 135, 95), matte("SLATE", 200, 92, 52), matte("VOID", 3, 2, 2), matte("NIGHT", 20, 12, 10),
                    matte("RIM", 210, 112, 36)};
     const Point centre{0, 0, -300};
     // the sun behind the body: its disc, its rim and its slats share one centre a little below the
@@ -46,15 +47,12 @@ ContentScene plasmaScene() {
         addTorus(ring, centre, 180, 15, 40, 4, 1, false);
     }
     {
-        // a dark grey ground behind it all, wide enough that the eye never sees past its edge, even
-        // looking sideways, so the black disc in front of it reads as a disc
+        // a warm ground behind it all, wide enough that the eye never sees past its edge, even
+        // looking sideways, so the black disc in front of it reads as a disc; it stands on the
+        // floor (a little below its edge, so no seam opens) rather than reaching under it, and is
+        // one quad with its corners far off, so the lights leave it an even dark brown
         ContentMesh& ground = addMesh(s, "void", "SLATE");
-        addLathe(ground, {0, 0, 0}, Profile{{0, 5000}, {0, 0}}, 40, Facing::outside, false);
-        rotateVerticesX(ground, 0, pi / 2);
-        translateVertices(ground, 0, {0, 0, -800});
-        // and a floor under everything, meeting it, for the eye's high passes, when the bottom of
-        // the frame looks down past the ground's lower edge
-        addFacingQuad(ground, {-3000, -620, 600}, {3000, -620, 600}, {3000, -620, -800}, {-3000, -620, -800}, {0, 1, 0});
+        addFacingQuad(ground, {-5000, -640, -800}, {5000, -640, -800}, {5000, 5000, -800}, {-5000, 5000, -800}, {0, 0, 1});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 143, 20, 28, true);
@@ -67,9 +65,17 @@ ContentScene plasmaScene() {
         rotateVerticesX(disc, 0, pi / 2);
         translateVertices(disc, 0, sun + Point{0, 0, -790});
         ContentMesh& rim = addMesh(s, "rim", "RIM");
-        addLathe(rim, {0, 0, 0}, Profile{{sunRadius, sunRadius + 18}, {0, 0}}, 48, Facing::outside, false);
+        addLathe(rim, {0, 0, 0}, Profile{{sunRadius, sunRadius + 30}, {0, 0}}, 48, Facing::outside, false);
         rotateVerticesX(rim, 0, pi / 2);
         translateVertices(rim, 0, sun + Point{0, 0, -788});
+    }
+    {
+        // a floor under everything, meeting the ground, for the eye's high passes, when the bottom
+        // of the frame looks down past the ground's lower edge: darker than the ground, so EVER,
+        // which lies over it, keeps its contrast (a mesh of its own after the body's template, so
+        // the plasma's meshes keep their places)
+        ContentMesh& floor = addMesh(s, "floor", "NIGHT");
+        addFacingQuad(floor, {-5000, -620, 600}, {5000, -620, 600}, {5000, -620, -800}, {-5000, -620, -800}, {0, 1, 0});
     }
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
