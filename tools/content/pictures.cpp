@@ -296,7 +296,7 @@ Canvas objects() {
     PixelStyle small = pixels(2.0f, mediumSqueeze);
     addPixelText(c, small, "FIVE BODIES", l + 8, b - 60, Align::left, {0.8f, 0.8f, 0.8f}, 0);
     addPixelText(c, small, "ONE AXIS", l + 8, b - 41, Align::left, {0.8f, 0.8f, 0.8f}, 0);
-    addPixelText(c, small, "2D / ROTATING", l + 8, b - 22, Align::left, {0.7f, 0.7f, 0.7f}, 0);
+    addPixelText(c, small, "TURNING BOTH WAYS", l + 8, b - 22, Align::left, {0.7f, 0.7f, 0.7f}, 0);
     for (int i = 0; i <= 9; ++i) {
         float y = 76 + float(i) * 9.0f;
         maskLine(m, l + 2, y, l + (i % 4 ? 8.0f : 14.0f), y, 1.2f, 0.7f);
@@ -316,13 +316,14 @@ Canvas particleWord() {
     float noteLeft = mediumRight - 6 - measurePixelText(note, noteText);
     // the note's foot on the word's
     addPixelText(c, note, noteText, mediumRight - 6, top + 14, Align::right, {0.75f, 0.75f, 0.75f}, 0);
+    // Between the word and its note the stream itself: a streak that thins and fades as it runs
+    // on, where a row of dots read as words left out.
     Mask m = makeMask(pictureWidth, pictureHeight);
-    float x = mediumLeft + 10 + w + 12;
-    float size = 4.5f;
-    while (x < noteLeft - 8 && size > 1) {
-        maskEllipse(m, x, top + 28, size * mediumSqueeze, size, 0);
-        x += size * 2.6f + 4;
-        size *= 0.92f;
+    const float from = mediumLeft + 10 + w + 12, to = noteLeft - 10, y = top + 28;
+    const int pieces = 24;
+    for (int i = 0; i < pieces; ++i) {
+        float a = float(i) / pieces, b = float(i + 1) / pieces;
+        maskLine(m, from + (to - from) * a, y, from + (to - from) * b, y, 6.0f - 4.8f * a, 1.0f - 0.5f * a);
     }
     addGlowing(c, m, white, 3, 0.45f);
     return c;
