@@ -138,16 +138,10 @@ Canvas title() {
     Mask outline = grownMask(face, 4);
     Mask halo = grownMask(face, 12);
     blurMask(halo, 6);
-    // the shadow: the letters moved down and to the right, grown and softened
-    Mask shadow = makeMask(pictureWidth, pictureHeight);
-    for (int y = 0; y < pictureHeight; ++y)
-        for (int x = 0; x < pictureWidth; ++x) {
-            int fx = x - 5, fy = y - 9;
-            if (fx >= 0 && fy >= 0) shadow.value[size_t(y) * pictureWidth + size_t(x)] = outline.value[size_t(fy) * pictureWidth + size_t(fx)];
-        }
-    shadow = grownMask(shadow, 3);
-    for (size_t i = 0; i < halo.value.size(); ++i)
-        halo.value[i] *= (1 - outline.value[i]) * (1 - shadow.value[i]);
+    // The halo stops at the letters' outline. The picture is added to the frame, so a shadow can
+    // only be drawn as a hole in the halo, and a hole in the letters' shape reads as a blurred
+    // second copy of the word.
+    for (size_t i = 0; i < halo.value.size(); ++i) halo.value[i] *= 1 - outline.value[i];
     addMask(c, halo, {0.26f, 0.2f, 0.14f});
     // the bevel: the slope of the softened strokes; positive where the surface faces up and left
     Mask relief = face;
