@@ -346,11 +346,12 @@ Canvas greetings() {
     // the picture's columns 28 and 484 lie 30 pixels in from the frame's edges
     const float left = 30, right = 482;
     PixelStyle line = pixels(1.8f, squareSqueeze);
-    float y = 50;
+    // the rows close enough that the last line keeps a clear gap below them
+    float y = 48;
     for (int i = 0; i < 6; ++i) {
         addPixelText(c, line, people[i], left, y, Align::left, {0.66f, 0.72f, 0.78f}, 0.25f, 2);
         addPixelText(c, line, groups[i], right, y, Align::right, {0.78f, 0.74f, 0.66f}, 0.25f, 2);
-        y += 34;
+        y += 32;
     }
     addPixelText(c, pixels(2, squareSqueeze), "AND YOU, IN THE DARK, WATCHING", 256, 240, Align::centre,
                  {0.7f, 0.7f, 0.7f}, 0);
