@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "options/frame_rate.h"
 #include "options/values.h"
 #include "platform/output_file.h"
 #include "tools/png/png_image.h"
@@ -187,8 +188,8 @@ int main(int argc, char** argv) {
     PartFigures figures[demoPartCount];
     // The capture numbers its frames from its own first one, the first whose start is at or
     // after --from: frame n of the demo starts at n / rate.
-    const int64_t scaledFrameMs = 1000 * rate.denominator;  // a frame's length in ms, times the numerator
-    const int64_t firstFrame = (fromMs * rate.numerator + scaledFrameMs - 1) / scaledFrameMs;
+    // the capture's first frame is the demo's first that starts at or after --from
+    const int64_t firstFrame = firstFrameFrom(rate, fromMs);
     if (each) std::printf("    time  part   subject   darkest   background\n");
     for (int64_t frame = 0;; ++frame) {
         char name[32];
@@ -209,7 +210,7 @@ int main(int argc, char** argv) {
                          error.empty() ? (revealed + name + ": not the size of " + paths[1] + name).c_str() : error.c_str());
             return 1;
         }
-        int64_t ms = (firstFrame + frame) * scaledFrameMs / rate.numerator;
+        int64_t ms = frameStartMs(rate, firstFrame + frame);
         int part = 1;
         while (part < demoPartCount && ms > demoPartEndMs(part)) ++part;
         const std::vector<MeshInfo>& meshes = scenes[partScene(part)];
