@@ -224,9 +224,10 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
         for (int i = 0; i < 5; ++i) EXPECT_LT(distanceXY(scene->meshes[i]->centre), 5.0f) << i;
     }
     {
-        // part 7 tumbles every mesh about the origin; six meshes use every level band
+        // part 7 tumbles every mesh about the origin; the first six take every level band the
+        // music reaches, the rest (the sky, the sun) are never pushed
         auto scene = load("4d.3ds");
-        EXPECT_EQ(scene->meshCount, 6);
+        EXPECT_GE(scene->meshCount, 6);
         for (int i = 0; i < scene->meshCount; ++i) EXPECT_LT(distance3(scene->meshes[i]->centre), 5.0f) << i;
     }
     {

@@ -69,6 +69,30 @@ TEST_F(Qcoverage, CountsEachFrameForThePartAtItsTime) {
     }
 }
 
+// --each lists every frame before the summary: its start time, its part and the subject's share.
+TEST_F(Qcoverage, ListsEachFrameWithItsTimeAndPart) {
+    ProcessResult run = qcoverage(dir, {"meshes.txt", "frames", "--fps", "1", "--from", "112", "--each"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    std::getline(lines, line);  // the heading
+    const struct {
+        double time;
+        int part;
+    } expected[] = {{112, 8}, {113, 9}, {114, 9}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(std::getline(lines, line)) << run.out;
+        double time = 0, subject = 0;
+        int part = 0;
+        std::istringstream(line) >> time >> part >> subject;
+        EXPECT_DOUBLE_EQ(time, e.time) << line;
+        EXPECT_EQ(part, e.part) << line;
+        EXPECT_DOUBLE_EQ(subject, 100.0) << line;
+    }
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.compare(0, 4, "part"), 0) << "the summary follows the frames\n" << run.out;
+}
+
 // In part 10's fog a mesh a fifth of whose colour shows through is still seen, not background.
 TEST_F(Qcoverage, AMeshSeenThroughFogCountsForItself) {
     std::ofstream(dir.file("meshes.txt"), std::ios::app) << "7d.3ds 0 subject stone\n";

@@ -17,7 +17,7 @@ ContentScene fogScene() {
     s.entry = "7d.3ds";
     s.materials = {material("WHITE FLAT", 200, 200, 200), material("ORANGE FLAT", 115, 125, 135),
                    matte("BASALT", 10, 8, 8), matte("SEAM", 255, 240, 210),
-                   matte("UMBER", 16, 13, 12)};
+                   matte("UMBER", 16, 13, 12), matte("DUST", 70, 48, 40)};
     {
         // The lower half is dark stone, the upper pale: the word lies across the lower middle of
         // the frame, so it is set on the dark half. The outline pass draws this half filled, a
@@ -37,7 +37,9 @@ ContentScene fogScene() {
         addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
     }
     {
-        ContentMesh& ground = addMesh(s, "ground", "ORANGE FLAT");
+        // dark dust, not the pale stone the slabs are drawn in: the fog lifts it to a low rust, so
+        // the floor under the word and its line is calm ground rather than a bright faceted plane
+        ContentMesh& ground = addMesh(s, "ground", "DUST");
         addTerrain(ground, -300, -300, 300, 300, 12, 12,
                    [](float x, float z) { return -80 + 10 * std::sin(x * 0.03f) * std::sin(z * 0.025f); });
     }

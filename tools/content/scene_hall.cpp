@@ -52,12 +52,12 @@ ContentScene rumScene() {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
         float z1 = zStart - bay * bays;
-        for (int i = 0; i <= 12; ++i) {
-            float x = -halfWidth + 2 * halfWidth * float(i) / 12;
+        for (int i = 0; i <= 20; ++i) {
+            float x = -halfWidth + 2 * halfWidth * float(i) / 20;
             addLine(floor, {x, floorY, zStart}, {x, floorY, z1});
         }
-        for (int j = 0; j <= bays * 2; ++j) {
-            float z = zStart - bay * 0.5f * float(j);
+        for (int j = 0; j <= bays * 3; ++j) {
+            float z = zStart - bay * float(j) / 3;
             addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
         }
     }
@@ -68,12 +68,27 @@ ContentScene rumScene() {
             float z = zStart - bay * float(b);
             addPolyline(arches, pointedArch(-halfWidth, halfWidth, spring, apex, z, 10), false);
             addPolyline(arches, pointedArch(-halfWidth + 14, halfWidth - 14, spring, apex - 18, z, 10), false);
+            addPolyline(arches, pointedArch(-halfWidth + 26, halfWidth - 26, spring, apex - 34, z, 10), false);
         }
         // ridge and the two springing lines along the hall
         float z1 = zStart - bay * bays;
         addLine(arches, {0, apex, zStart}, {0, apex, z1});
         addLine(arches, {-halfWidth, spring, zStart}, {-halfWidth, spring, z1});
         addLine(arches, {halfWidth, spring, zStart}, {halfWidth, spring, z1});
+        // the far wall's window, tracery on the black stone, so the hall ends on light
+        for (float r : {30.0f, 62.0f, 86.0f}) addPolyline(arches, circle({0, 110, z1 - 2}, r, 24, 2), true);
+        for (int k = 0; k < 12; ++k) {
+            float a = 2 * pi * float(k) / 12;
+            addLine(arches, {30 * std::cos(a), 110 + 30 * std::sin(a), z1 - 2}, {86 * std::cos(a), 110 + 86 * std::sin(a), z1 - 2});
+        }
+        // liernes: lines along the vault between the springing and the ridge
+        for (int k = 1; k <= 4; ++k) {
+            std::vector<Point> arch = pointedArch(-halfWidth, halfWidth, spring, apex, 0, 10);
+            for (int side = 0; side < 2; ++side) {
+                Point p = arch[size_t(side == 0 ? 2 * k : arch.size() - 1 - 2 * k)];
+                addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, z1});
+            }
+        }
     }
     {
         // diagonal vault ribs: dark lines crossing each bay
@@ -100,8 +115,8 @@ ContentScene rumScene() {
             float z = zStart - bay * float(b);
             for (int side = -1; side <= 1; side += 2) {
                 float x = side * halfWidth;
-                for (int k = 0; k < 3; ++k) {
-                    float dx = (float(k) - 1) * 7;
+                for (int k = 0; k < 5; ++k) {
+                    float dx = (float(k) - 2) * 5;
                     addLine(columns, {x + dx, floorY, z}, {x + dx, spring, z});
                 }
                 addPolyline(columns, circle({x, floorY + 12, z}, 16, 8), true);

@@ -30,12 +30,19 @@ ContentScene orbitScene() {
             rotateVerticesY(stones, first, -a + pi / 2);
             translateVertices(stones, first, {560 * std::cos(a), 0, 560 * std::sin(a)});
         }
+        // and a black floor inside the ring, under the rail: the fog leaves it a dark rust that
+        // the gates and the stream glow against, where the fog alone showed its own flat colour
+        addLathe(stones, {0, -300, 0}, Profile{{0, 520}, {0, 0}}, 24, Facing::outside, false);
     }
     {
+        // Seven gates within 330 of the middle, so from the orbit (600 out) the nearest stands
+        // at least 270 off and whole in the frame; the middle ones widest, so the row reads as one
+        // lens-shaped whole from the side and as nested rings from its ends.
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 7; ++k) {
-            float z = -450 + 150.0f * float(k);
-            addTorus(gates, {0, 0, z}, 170, 16, 20, 4, 2, false);
+            float z = -330 + 110.0f * float(k);
+            float r = 170 - 12 * std::fabs(float(k) - 3);
+            addTorus(gates, {0, 0, z}, r, 14, 20, 4, 2, false);
         }
     }
     {
@@ -47,10 +54,11 @@ ContentScene orbitScene() {
     {
         // the rail: its centre decides where the particle stream runs
         ContentMesh& rail = addMesh(s, "rail", "ORANGE FLAT");
-        addBox(rail, {-10, -190, -700}, {50, -178, 700});
+        // a thin rail, so the stream it carries reads as the line through the gates
+        addBox(rail, {12, -190, -700}, {28, -182, 700});
         for (int k = 0; k < 8; ++k) {
             float z = -630 + 180.0f * float(k);
-            addBox(rail, {-10, -230, z - 8}, {50, -190, z + 8});
+            addBox(rail, {14, -230, z - 6}, {26, -190, z + 6});
         }
         // the mean of the vertices must be (20, -115, 0): shift the whole rail
         Point c = meshCentre(rail);

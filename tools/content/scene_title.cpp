@@ -70,9 +70,10 @@ ContentScene testScene() {
         addLathe(stones, {0, 0, 0}, Profile{{275, 170, 170}, {110, 110, 140}}, 48, Facing::outside, false);
     }
     {
-        // a tall faceted crystal below the title: a lathe of few sides, its tip just under the words
+        // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
+        // short enough that its foot stays inside the frame at the eye's lowest
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 95, 130, 70, 0}, {ground, -280, -200, -130, -70}};
+        Profile p{{0, 70, 100, 60, 0}, {-250, -215, -165, -115, -70}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {

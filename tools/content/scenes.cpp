@@ -39,7 +39,7 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
         {"rum2.3ds", {"flyer"}},
         {"2d.3ds", {"big gear", "wheel", "ring", "small gear", "hub"}},
         {"3d.3ds", {"gates", "core", "rail"}},
-        {"4d.3ds", {"band1", "band2", "band3", "band4", "band5"}},
+        {"4d.3ds", {"band1", "band2", "band3", "band4", "band5", "great circles", "sun"}},
         {"5d.3ds", {"towers", "streets"}},
         {"6d.3ds", {"body", "ring", "beads", "sunburst"}},
         {"7d.3ds", {"lower", "upper", "shards"}},

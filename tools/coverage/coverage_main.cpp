@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "demo/demo.h"
+#include "options/frame_rate.h"
 #include "options/values.h"
 #include "platform/output_file.h"
 #include "tools/png/png_image.h"
@@ -30,7 +31,7 @@ namespace {
 
 void usage(FILE* out) {
     std::fprintf(out,
-                 "usage: qcoverage MESHES FRAMES [--revealed FRAMES] [--fps RATE] [--from SECONDS] [--step N]\n"
+                 "usage: qcoverage MESHES FRAMES [--revealed FRAMES] [--fps RATE] [--from SECONDS] [--step N] [--each]\n"
                  "Reports per part how much of each frame the subject, the largest dark mesh and the bare\n"
                  "background cover, over a capture of the library qcontent --mesh-ids writes.\n"
                  "  MESHES      the mesh table qcontent --mesh-ids printed\n"
@@ -43,7 +44,9 @@ void usage(FILE* out) {
                  "  --from SECONDS\n"
                  "              the --from the capture was made with (default 0): its first frame is the\n"
                  "              first that starts at or after that time, and each frame counts for its part\n"
-                 "  --step N    look at every Nth pixel across and down (default 2)\n");
+                 "  --step N    look at every Nth pixel across and down (default 2)\n"
+                 "  --each      first a line per frame: its time, part and the three shares, to find\n"
+                 "              the moments a part's figures come from\n");
 }
 
 struct MeshInfo {
@@ -126,6 +129,7 @@ int main(int argc, char** argv) {
     FrameRate rate{10, 1};
     int64_t step = 2;
     int64_t fromMs = 0;
+    bool each = false;
     ArgumentScan scan = scanArguments(argc, argv);
     while (moreArguments(scan)) {
         const char* value = nullptr;
@@ -133,7 +137,9 @@ int main(int argc, char** argv) {
             usage(stdout);
             return standardOutputWritten("qcoverage") ? 0 : 1;
         }
-        if (takeValue(scan, "--revealed", value)) {
+        if (takeFlag(scan, "--each")) {
+            each = true;
+        } else if (takeValue(scan, "--revealed", value)) {
             revealed = value;
         } else if (takeValue(scan, "--fps", value)) {
             readRate(scan, "--fps", value, rate);
@@ -182,8 +188,9 @@ int main(int argc, char** argv) {
     PartFigures figures[demoPartCount];
     // The capture numbers its frames from its own first one, the first whose start is at or
     // after --from: frame n of the demo starts at n / rate.
-    const int64_t scaledFrameMs = 1000 * rate.denominator;  // a frame's length in ms, times the numerator
-    const int64_t firstFrame = (fromMs * rate.numerator + scaledFrameMs - 1) / scaledFrameMs;
+    // the capture's first frame is the demo's first that starts at or after --from
+    const int64_t firstFrame = firstFrameFrom(rate, fromMs);
+    if (each) std::printf("    time  part   subject   darkest   background\n");
     for (int64_t frame = 0;; ++frame) {
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06lld.png", static_cast<long long>(frame));
@@ -203,7 +210,7 @@ int main(int argc, char** argv) {
                          error.empty() ? (revealed + name + ": not the size of " + paths[1] + name).c_str() : error.c_str());
             return 1;
         }
-        int64_t ms = (firstFrame + frame) * scaledFrameMs / rate.numerator;
+        int64_t ms = frameStartMs(rate, firstFrame + frame);
         int part = 1;
         while (part < demoPartCount && ms > demoPartEndMs(part)) ++part;
         const std::vector<MeshInfo>& meshes = scenes[partScene(part)];
@@ -235,6 +242,13 @@ int main(int argc, char** argv) {
             }
         }
         double background = double(counts[-1]) / double(total);
+        if (each) {
+            double darkest = 0;
+            for (const MeshInfo& m : meshes)
+                if (m.role == "dark") darkest = std::max(darkest, double(revealed.empty() ? counts[m.index] : hiding[m.index]) / double(total));
+            std::printf("%8.2f  %4d  %6.1f %%  %6.1f %%  %6.1f %%\n", double(ms) / 1000.0, part, 100 * subject, 100 * darkest,
+                        100 * background);
+        }
         f.subject.push_back(subject);
         f.background.push_back(background);
         if (subject >= 0.10 && subject <= 0.60) ++f.subjectInRange;
