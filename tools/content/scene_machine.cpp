@@ -60,7 +60,8 @@ void addFacingTriangle(ContentMesh& mesh, uint16_t a, uint16_t b, uint16_t c, Po
         return;
     }
     // a-c-b: its edges a-c, c-b, b-a are the logical c-a, b-c, a-b
-    uint16_t flipped = uint16_t((edges & edgeCA ? edgeAB : 0) | (edges & edgeBC ? edgeBC : 0) | (edges & edgeAB ? edgeCA : 0));
+    uint16_t flipped =
+        uint16_t((edges & edgeCA ? edgeAB : 0) | (edges & edgeBC ? edgeBC : 0) | (edges & edgeAB ? edgeCA : 0));
     addSolidTriangle(mesh, a, c, b, flipped);
 }
 
@@ -71,7 +72,7 @@ void addFacingTriangle(ContentMesh& mesh, uint16_t a, uint16_t b, uint16_t c, Po
 //
 // The face is a shallow cone, its inner outline `rise` nearer the eye than its outer one. The
 // parts light these faces with highlights so tight that a face turned straight to the eye, with
-// both lights behind the viewer, comes out white; tilted by about 20 degrees it keeps its colour,
+// both lights behind the viewer, comes out white; tilted by 20 to 30 degrees it keeps its colour,
 // and each facet round the wheel catches the light a little differently, like turned metal.
 void addWheel(ContentMesh& mesh, float cx, float cy, float z, const Teeth& inner, const Teeth& outer, float depth,
               float rise, int holeSteps = 24) {
@@ -132,8 +133,8 @@ ContentScene machineScene() {
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
-    // tenth of their depth, behind the disc: so the wheels show as their lit faces and nothing
-    // doubles them, and the grey construction lines keep to the disc.
+    // tenth of their depth, behind the disc: so the wheels show as their lit faces, and no second
+    // outline doubles them or spills onto the rust.
     const float face = 2150, wall = 36, discZ = 2200;
     // Tooth tips of neighbouring wheels come within 15 of each other but never overlap: the
     // wheels turn at speeds that do not roll, and the faces are added to the frame, so teeth
@@ -155,7 +156,8 @@ ContentScene machineScene() {
         ContentMesh& m = addMesh(s, "wheel", "ORANGE FLAT");
         for (int k = 0; k < 5; ++k) {
             float a = 2 * pi * float(k) / 5 + pi / 10;
-            addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 228, 265, a}, wall, 130, 12);
+            addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 228, 265, a}, wall,
+                     130, 12);
         }
     }
     {
@@ -191,7 +193,8 @@ ContentScene machineScene() {
         for (int i = 0; i < 60; ++i) {
             float a = 2 * pi * float(i) / 60;
             float from = i % 5 == 0 ? 1225 : 1255;
-            addLine(m, {from * std::cos(a), from * std::sin(a), discZ - 5}, {1290 * std::cos(a), 1290 * std::sin(a), discZ - 5});
+            Point dir{std::cos(a), std::sin(a), 0};
+            addLine(m, dir * from + Point{0, 0, discZ - 5}, dir * 1290 + Point{0, 0, discZ - 5});
         }
     }
     addLight(s, "eye", 1220, 150, 600, 150, 142, 135);
