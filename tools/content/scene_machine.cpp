@@ -1,143 +1,208 @@
 // ---- 2d.3ds: part 5 ----------------------------------------------------------------------------
+#include <algorithm>
 #include <cmath>
 
 #include "tools/content/scene_kit.h"
 
 namespace content {
 
-// Meshes 0 to 4 turn about the z axis through the origin at different speeds and directions: a
-// coaxial machine of gears and wheels stacked along z. The eye slides from x 1220 to 724 at a fixed
-// height and depth, turning the machine a little towards the viewer. The first light rides on the
-// eye, far to the right of the eye-space origin and behind the viewer.
-static std::vector<float> gearOutline(float inner, float outer, int teeth) {
-    std::vector<float> xz;
-    for (int i = 0; i < teeth; ++i) {
-        for (int k = 0; k < 4; ++k) {
-            float a = 2 * pi * (float(i) + float(k) * 0.25f) / float(teeth);
-            float r = (k == 1 || k == 2) ? outer : inner;
-            xz.push_back(r * std::cos(a));
-            xz.push_back(r * std::sin(a));
-        }
-    }
-    return xz;
+// Meshes 0 to 4 turn about the z axis through the origin at different speeds and directions, so
+// everything on them is centred on that axis: the black disc behind the machine (mesh 0, whose
+// turning does not show), then a planetary train: planets on a carrier, the carrier's arms, a ring
+// gear round the planets and a sun gear in the middle. All of them lie in one plane across the
+// axis, so the camera sees the wheels side by side rather than stacked into a cylinder, and the
+// neighbours turn against each other.
+//
+// The eye slides from x 1220 to 724 at a fixed height and depth. It stands on the near side of
+// the machine's plane and looks along +z, almost straight at it, so the wheels keep their round
+// shapes and the machine sits right of the frame's middle, clear of the picture's words on the
+// left. Both lights stand behind the viewer in eye space: the first rides on the eye, the second
+// (lower) keeps its place and colour, since part 6 inherits it.
+
+namespace {
+
+// A toothed outline as radius against angle: root, a flank up to the tip, the tip, a flank down,
+// a quarter of a pitch each.
+struct Teeth {
+    int count = 0;      // 0: a plain circle at `root`
+    float root = 0, tip = 0;
+    float phase = 0;    // radians
+};
+
+float radiusAt(const Teeth& t, float angle) {
+    if (t.count == 0) return t.root;
+    float pitch = 2 * pi / float(t.count);
+    float u = (angle - t.phase) / pitch;
+    u -= std::floor(u);
+    float rise = u < 0.25f ? u / 0.25f : u < 0.5f ? 1.0f : u < 0.75f ? 1.0f - (u - 0.5f) / 0.25f : 0.0f;
+    return t.root + (t.tip - t.root) * rise;
 }
 
-// A flat ring in the xy plane (thickness along z): built as a prism along y, then turned.
-static void addGear(ContentMesh& mesh, float z, float inner, float outer, int teeth, float thickness, float hole) {
-    size_t first = mesh.positions.size();
-    std::vector<float> outline = gearOutline(inner, outer, teeth);
-    // the rim as separate quads between the toothed outline and the hole circle
-    int n = int(outline.size() / 2);
-    for (int i = 0; i < n; ++i) {
-        int j = (i + 1) % n;
-        Point p{outline[size_t(2 * i)], 0, outline[size_t(2 * i + 1)]};
-        Point q{outline[size_t(2 * j)], 0, outline[size_t(2 * j + 1)]};
-        float ap = std::atan2(p.z, p.x), aq = std::atan2(q.z, q.x);
-        Point hp{hole * std::cos(ap), 0, hole * std::sin(ap)}, hq{hole * std::cos(aq), 0, hole * std::sin(aq)};
-        // only the face towards +z: the eye never goes behind the machine
-        for (int face = 1; face < 2; ++face) {
-            float y = face ? thickness / 2 : -thickness / 2;
-            Point out{0, face ? 1.0f : -1.0f, 0};
-            uint16_t a = addVertex(mesh, hp + Point{0, y, 0}), b = addVertex(mesh, p + Point{0, y, 0}),
-                     c = addVertex(mesh, q + Point{0, y, 0}), d = addVertex(mesh, hq + Point{0, y, 0});
-            Point nrm = cross(mesh.positions[c] - mesh.positions[a], mesh.positions[d] - mesh.positions[b]);
-            if (dot(nrm, out) < 0) addSolidQuad(mesh, a, d, c, b);
-            else addSolidQuad(mesh, a, b, c, d);
+// The angles at which the outline bends, or `plain` even steps for a circle.
+std::vector<float> breakAngles(const Teeth& t, int plain) {
+    std::vector<float> angles;
+    if (t.count == 0) {
+        for (int i = 0; i < plain; ++i) angles.push_back(2 * pi * float(i) / float(plain));
+        return angles;
+    }
+    for (int i = 0; i < t.count; ++i)
+        for (int k = 0; k < 4; ++k) angles.push_back(t.phase + 2 * pi * (float(i) + 0.25f * float(k)) / float(t.count));
+    for (float& a : angles) a = std::fmod(std::fmod(a, 2 * pi) + 2 * pi, 2 * pi);
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// A triangle lit on the side `outward` points to, with the logical edges a-b, b-c, c-a flagged.
+void addFacingTriangle(ContentMesh& mesh, uint16_t a, uint16_t b, uint16_t c, Point outward, uint16_t edges) {
+    Point n = cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
+    if (dot(n, outward) >= 0) {
+        addSolidTriangle(mesh, a, b, c, edges);
+        return;
+    }
+    // a-c-b: its edges a-c, c-b, b-a are the logical c-a, b-c, a-b
+    uint16_t flipped =
+        uint16_t((edges & edgeCA ? edgeAB : 0) | (edges & edgeBC ? edgeBC : 0) | (edges & edgeAB ? edgeCA : 0));
+    addSolidTriangle(mesh, a, c, b, flipped);
+}
+
+// A flat wheel in the plane z = `z`, facing -z (towards the camera), between an inner and an outer
+// outline about (cx, cy). Only the two outlines are edges, so the wire pass draws a wheel's
+// silhouette rather than the triangles that fill it. The outer outline also gets a wall `depth`
+// deep, which the camera, standing off the axis, sees on the wheels' inner sides.
+//
+// The face is a shallow cone, its inner outline `rise` nearer the eye than its outer one. The
+// parts light these faces with highlights so tight that a face turned straight to the eye, with
+// both lights behind the viewer, comes out white; tilted by 20 to 30 degrees it keeps its colour,
+// and each facet round the wheel catches the light a little differently, like turned metal.
+void addWheel(ContentMesh& mesh, float cx, float cy, float z, const Teeth& inner, const Teeth& outer, float depth,
+              float rise, int holeSteps = 24) {
+    const Point towardEye{0, 0, -1};
+    auto at = [&](const Teeth& t, float a, float dz) {
+        float r = radiusAt(t, a);
+        return Point{cx + r * std::cos(a), cy + r * std::sin(a), z + dz};
+    };
+    std::vector<float> in = breakAngles(inner, holeSteps), out = breakAngles(outer, 48);
+    size_t ni = in.size(), no = out.size();
+    auto angleOf = [](const std::vector<float>& list, size_t k) {
+        return list[k % list.size()] + 2 * pi * float(k / list.size());
+    };
+    if (inner.root <= 0) {
+        uint16_t c = addVertex(mesh, {cx, cy, z - rise});
+        for (size_t j = 0; j < no; ++j) {
+            uint16_t p = addVertex(mesh, at(outer, out[j], 0)), q = addVertex(mesh, at(outer, out[(j + 1) % no], 0));
+            addFacingTriangle(mesh, c, p, q, towardEye, edgeBC);
         }
-        // outer wall
+    } else {
+        // a strip between the outlines, always stepping along the one whose next bend comes first
+        size_t i = 0, j = 0;
+        uint16_t vi = addVertex(mesh, at(inner, in[0], -rise)), vo = addVertex(mesh, at(outer, out[0], 0));
+        while (i < ni || j < no) {
+            bool stepInner = j >= no || (i < ni && angleOf(in, i + 1) < angleOf(out, j + 1));
+            if (stepInner) {
+                uint16_t next = addVertex(mesh, at(inner, in[(i + 1) % ni], -rise));
+                addFacingTriangle(mesh, vi, vo, next, towardEye, edgeCA);  // next-vi: the inner outline
+                vi = next;
+                ++i;
+            } else {
+                uint16_t next = addVertex(mesh, at(outer, out[(j + 1) % no], 0));
+                addFacingTriangle(mesh, vi, vo, next, towardEye, edgeBC);  // vo-next: the outer outline
+                vo = next;
+                ++j;
+            }
+        }
+    }
+    if (depth <= 0) return;
+    for (size_t j = 0; j < no; ++j) {
+        Point p = at(outer, out[j], 0), q = at(outer, out[(j + 1) % no], 0);
+        // the outline runs counter-clockwise, so the outside lies to the right of each step
         Point edge = q - p;
-        Point out = Point{edge.z, 0, -edge.x};
-        if (dot(out, p) < 0) out = out * -1.0f;
-        uint16_t a = addVertex(mesh, p + Point{0, -thickness / 2, 0}), b = addVertex(mesh, q + Point{0, -thickness / 2, 0}),
-                 c = addVertex(mesh, q + Point{0, thickness / 2, 0}), d = addVertex(mesh, p + Point{0, thickness / 2, 0});
-        Point nrm = cross(mesh.positions[c] - mesh.positions[a], mesh.positions[d] - mesh.positions[b]);
-        if (dot(nrm, out) < 0) addSolidQuad(mesh, a, d, c, b);
-        else addSolidQuad(mesh, a, b, c, d);
+        Point away{edge.y, -edge.x, 0};
+        uint16_t a = addVertex(mesh, p), b = addVertex(mesh, q), c = addVertex(mesh, q + Point{0, 0, depth}),
+                 d = addVertex(mesh, p + Point{0, 0, depth});
+        addFacingTriangle(mesh, a, b, c, away, 0);
+        addFacingTriangle(mesh, a, c, d, away, 0);
     }
-    // the prism's +y face becomes the +z face
-    rotateVerticesX(mesh, first, pi / 2);
-    translateVertices(mesh, first, {0, 0, z});
 }
 
-static void addSpokes(ContentMesh& mesh, float z, float hub, float rim, int spokes, float width, float thickness) {
-    for (int i = 0; i < spokes; ++i) {
-        size_t first = mesh.positions.size();
-        addBox(mesh, {hub, -width / 2, z - thickness / 2}, {rim, width / 2, z + thickness / 2});
-        rotateVerticesZ(mesh, first, 2 * pi * float(i) / float(spokes));
-    }
-}
+}  // namespace
 
 ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
+    // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
+    // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
+    // tenth of their depth, behind the disc: so the wheels show as their lit faces, and no second
+    // outline doubles them or spills onto the rust.
+    const float face = 2150, wall = 36, discZ = 2200;
+    // Tooth tips of neighbouring wheels come within 15 of each other but never overlap: the
+    // wheels turn at speeds that do not roll, and the faces are added to the frame, so teeth
+    // passing through each other would flash.
     {
-        ContentMesh& m = addMesh(s, "big gear", "ORANGE FLAT");
-        addGear(m, -120, 620, 680, 30, 50, 500);
-        addSpokes(m, -120, 120, 505, 12, 60, 36);
-    }
-    {
-        ContentMesh& m = addMesh(s, "wheel", "GREEN FLAT");
-        addGear(m, 0, 440, 470, 36, 40, 380);
-        addSpokes(m, 0, 90, 385, 12, 34, 30);
-    }
-    {
-        // drawn as lines in both passes (lit, then plain), so lines are all it needs
-        ContentMesh& m = addMesh(s, "ring", "BLUE FLAT");
-        for (int k = 0; k < 3; ++k) addPolyline(m, circle({0, 0, 90 + 30.0f * float(k)}, 560 - 20.0f * float(k), 96, 2), true);
-        for (int i = 0; i < 48; ++i) {
-            float a = 2 * pi * float(i) / 48;
-            addLine(m, {520 * std::cos(a), 520 * std::sin(a), 90}, {560 * std::cos(a), 560 * std::sin(a), 150});
-        }
-    }
-    {
-        ContentMesh& m = addMesh(s, "small gear", "ORANGE FLAT");
-        addGear(m, 110, 280, 330, 20, 44, 180);
-        addSpokes(m, 110, 70, 185, 8, 44, 30);
-    }
-    {
-        ContentMesh& m = addMesh(s, "hub", "GREEN FLAT");
-        addGear(m, 210, 130, 160, 12, 60, 60);
-        size_t first = m.positions.size();
-        Profile p{{0, 60, 60, 0}, {-260, -260, 260, 260}};
-        addLathe(m, {0, 0, 0}, p, 10, Facing::outside, false);
-        rotateVerticesX(m, first, pi / 2);
-    }
-    {
-        // a still frame behind the machine: not turned, scaled by both passes
-        ContentMesh& m = addMesh(s, "frame", "BLUE FLAT");
-        for (int k = 0; k < 2; ++k) {
-            float r = 760 + 40.0f * float(k);
-            std::vector<Point> ring = circle({0, 0, -220}, r, 64, 2);
-            addPolyline(m, ring, true);
-        }
-        for (int i = 0; i < 16; ++i) {
-            float a = 2 * pi * float(i) / 16;
-            addLine(m, {760 * std::cos(a), 760 * std::sin(a), -220}, {860 * std::cos(a), 860 * std::sin(a), -220});
-        }
-    }
-    {
-        // A black disc behind the machine (not turned, scaled by both passes): the wheels read on
-        // black, and a crescent of it shows round them on the right, the frame's dark.
+        // A black disc behind the machine, whole in the frame at every x the eye reaches, so the
+        // machine reads on black inside a round ground with rust all round it. It is the first
+        // mesh, drawn before the wheels: they are added to what lies under them, and added to the
+        // rust clear colour they came out blown to yellow and white. Being round, its turning
+        // does not show.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        Profile p{{0, 960}, {-280, -280}};
-        addLathe(m, {0, 0, 0}, p, 48, Facing::outside, false);
-        rotateVerticesX(m, 0, pi / 2);
+        addLathe(m, {0, 0, 0}, Profile{{0, 1305}, {0, 0}}, 64, Facing::outside, false);
+        rotateVerticesX(m, 0, -pi / 2);
+        translateVertices(m, 0, {0, 0, discZ});
     }
-    // the still frame last: the picture takes its grey-blue
-    std::swap(s.meshes[5], s.meshes[6]);
-    // Built at a comfortable size and grown by half. The parts turn and scale about the origin,
-    // so the machine stays on the z axis; the camera looks just past it, so the machine stays near
-    // the line of sight and in the middle of the frame whatever x the eye has reached. The eye
-    // stands back (z 1150), so the gears are seen nearly face on and whole, about 270 to 330 px
-    // tall, and the picture's words keep to a column down the left edge.
-    for (ContentMesh& m : s.meshes) scaleVertices(m, 0, {1.5f, 1.5f, 1.5f});
-    addLight(s, "eye", 1220, 200, 1150, 255, 245, 235);
+    {
+        // five planets between the sun and the ring gear, on a carrier turning one way while the
+        // ring gear round them turns the other
+        ContentMesh& m = addMesh(s, "wheel", "ORANGE FLAT");
+        for (int k = 0; k < 5; ++k) {
+            float a = 2 * pi * float(k) / 5 + pi / 10;
+            addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 228, 265, a}, wall,
+                     130, 12);
+        }
+    }
+    {
+        // the planets' carrier, turning with them: drawn as lines in both passes, behind the
+        // planets' faces, so it shows in the gaps between them as a track and the arms that
+        // hold them
+        ContentMesh& m = addMesh(s, "ring", "BLUE FLAT");
+        addPolyline(m, circle({0, 0, face + 20}, 530, 120, 2), true);
+        for (int k = 0; k < 5; ++k) {
+            float a = 2 * pi * float(k) / 5 + pi / 10 + pi / 5;
+            for (float side : {-1.0f, 1.0f}) {
+                Point across = Point{-std::sin(a), std::cos(a), 0} * (18 * side);
+                Point dir{std::cos(a), std::sin(a), 0};
+                addLine(m, Point{0, 0, face + 20} + dir * 290 + across, Point{0, 0, face + 20} + dir * 770 + across);
+            }
+        }
+    }
+    {
+        // the ring gear, broad: teeth inside towards the planets and outside towards the bezel
+        ContentMesh& m = addMesh(s, "big gear", "GREEN FLAT");
+        addWheel(m, 0, 0, face, Teeth{36, 845, 810, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
+    }
+    {
+        // the sun gear on the axis, the fastest
+        ContentMesh& m = addMesh(s, "hub", "GREEN FLAT");
+        addWheel(m, 0, 0, face, Teeth{0, 40, 0, 0}, Teeth{14, 215, 250, 0}, wall, 110);
+    }
+    {
+        // a still graduated bezel on the disc, round the machine; drawn last, so the picture takes
+        // its grey-blue
+        ContentMesh& m = addMesh(s, "frame", "BLUE FLAT");
+        addPolyline(m, circle({0, 0, discZ - 5}, 1290, 120, 2), true);
+        for (int i = 0; i < 60; ++i) {
+            float a = 2 * pi * float(i) / 60;
+            float from = i % 5 == 0 ? 1225 : 1255;
+            Point dir{std::cos(a), std::sin(a), 0};
+            addLine(m, dir * from + Point{0, 0, discZ - 5}, dir * 1290 + Point{0, 0, discZ - 5});
+        }
+    }
+    addLight(s, "eye", 1220, 150, 600, 150, 142, 135);
     addLight(s, "side", 1220, -300, 750, 255, 170, 100);
-    // aimed between the gears and the disc behind them and a little to the left of the axis, so
-    // that the gears stand right of the words and the disc runs off the right edge
-    addCamera(s, "camera", {1220, 150, 1150}, {-200, 0, -150});
+    // Looking along +z at a target far beyond the machine, so the view turns only a little as the
+    // eye slides; found by projecting the disc at both ends of the slide: it spans x 245 to 625
+    // and y 90 to 370 of the 640 x 480 frame throughout.
+    addCamera(s, "camera", {1220, 150, 600}, {850, -300, 5200});
     return s;
 }
 

@@ -13,11 +13,10 @@ namespace content {
 // The word lies low in the frame, so the picture is split at a horizon: the camera looks 95 below
 // the body, which therefore rides above the centre whichever way the eye roams, its spikes short of
 // the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
-// body's horizon, like a sun coming up, short enough to end inside the frame, and the ring lies flat
-// about the body's middle (its near side, close to the eye, would otherwise sweep down over the
-// word). Behind the slats stands the sun's black disc with a warm rim, on a warm ground that
-// reaches every edge of the frame, lit to a dark brown: the black disc reads as a shape of its own,
-// and no rust ever shows.
+// body's horizon, like a sun coming up, short enough to end inside the frame, and the ring stands
+// round the body (below). Behind the slats stands the sun's black disc with a warm rim, on a warm
+// ground that reaches every edge of the frame, lit to a dark brown: the black disc reads as a shape
+// of its own, and no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
 // target and that light stay as they are.
 ContentScene plasmaScene() {
@@ -31,6 +30,14 @@ ContentScene plasmaScene() {
     // body's, so the slats' tips stay inside the frame on the eye's high passes
     const Point sun{0, -40, 0};
     const float sunRadius = 470;
+    // The ring faces the eye, which roams 90 above and below the body and looks down at the point
+    // 95 under it, so the ring stays open, never the edge-on brim that a flat ring was. Leaned back
+    // by 20 degrees and a little above the body's middle, it keeps between the top edge and EVER
+    // even at the part's end, when the eye, low and nearest, looks up at it: its top then lies
+    // about 60 pixels under the top edge and its bottom above the word's top (projected over every
+    // frame of the eye's path).
+    const Point ringCentre = centre + Point{0, 15, 0};
+    const float ringRadius = 160, ringLean = 20 * pi / 180;
     {
         // a half sunburst of slats behind the body, facing the viewer, above its horizon
         ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
@@ -43,8 +50,10 @@ ContentScene plasmaScene() {
         }
     }
     {
+        // the ring stands round the body, facing the eye, its top leaned back
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, centre, 180, 15, 40, 4, 1, false);
+        addTorus(ring, ringCentre, ringRadius, 14, 40, 6, 2, false);
+        rotateVerticesX(ring, 0, -ringLean, ringCentre);
     }
     {
         // a warm ground behind it all, wide enough that the eye never sees past its edge, even
@@ -80,9 +89,10 @@ ContentScene plasmaScene() {
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
-            float a = 2 * pi * float(k) / 12;
-            addPolyhedron(beads, centre + Point{180 * std::cos(a), 0, 180 * std::sin(a)}, 22, 3);
+            float a = 2 * pi * (float(k) + 0.5f) / 12;
+            addPolyhedron(beads, ringCentre + Point{ringRadius * std::cos(a), ringRadius * std::sin(a), 0}, 20, 3);
         }
+        rotateVerticesX(beads, 0, -ringLean, ringCentre);
     }
     // the first pass places lights in eye space: this one lies beyond the body, for the sides of
     // its spikes that turn away from the eye
