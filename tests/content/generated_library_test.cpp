@@ -235,14 +235,31 @@ TEST_F(GeneratedLibrary, TurningAndFlyingMeshesAreCentredOnTheirAxes) {
         // places while the eye stays within 70 and 135 of the y axis, at the file's height (500)
         // until part 4's first cut and at 20 to 150 after it: each flyer's path must keep well
         // below the lowest of them, so none ever passes through the eye.
+        // Their places are picked to keep them in view, so nothing else holds a loop off the
+        // walls, which narrow to 0.94 of the mouth's width at the floor: every flyer must stay
+        // inside them at every part time the two parts play (part 4: 125 to 264, part 12: 734 to
+        // 901).
         auto scene = load("rum2.3ds");
         EXPECT_GE(scene->meshCount - 6, 40);
+        const Mesh& walls = *scene->meshes[0];
+        float wallX = 0, wallZ = 0;
+        for (int v = 0; v < walls.vertexCount; ++v) {
+            wallX = std::max(wallX, std::fabs(walls.centre.x + walls.vertices[v].position.x));
+            wallZ = std::max(wallZ, std::fabs(walls.centre.z + walls.vertices[v].position.z));
+        }
         for (int i = 6; i < scene->meshCount; ++i) {
             const Mesh& m = *scene->meshes[i];
             EXPECT_STREQ(materialOf(m), "BLUE FLAT") << i;
             float reach = 0;
             for (int v = 0; v < m.vertexCount; ++v) reach = std::max(reach, distance3(m.vertices[v].position));
             EXPECT_LT(m.centre.y + 400 + reach, 20.0f - 250.0f) << i;
+            for (auto span : {std::pair<int, int>{125, 264}, std::pair<int, int>{734, 901}})
+                for (int t = span.first; t <= span.second; ++t) {
+                    float x = m.centre.x + 500 * std::sin(0.01f * float(t) + float(i)) - walls.centre.x;
+                    float z = m.centre.z + 700 * std::sin(0.02f * float(t) + float(i)) - walls.centre.z;
+                    float ex = x / (0.94f * wallX - reach), ez = z / (0.94f * wallZ - reach);
+                    ASSERT_LE(ex * ex + ez * ez, 1.0f) << "flyer mesh " << i << " meets the wall at part time " << t;
+                }
         }
     }
 }

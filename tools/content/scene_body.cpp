@@ -15,25 +15,32 @@ ContentScene stilScene() {
     s.entry = "stil.3ds";
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    // A sphere pressed to a wide oval: the field stretches every vertex along its own ray, so the
-    // lobes reach out sideways, above the credits, rather than down into them. Large enough that
-    // the body fills the upper half of the frame even where the field runs low.
-    const Point bodyShape{1.65f, 0.8f, 1.4f};
+    // A sphere pressed to a wide, flat oval: the field stretches every vertex along its own ray, so
+    // the lobes reach out sideways, above the credits, rather than down into them. Sized so that
+    // the body and its 1.2 shell, at the field's peaks, stay inside the disc's upper half: the shell
+    // is hidden where the disc lies behind it, and shows as loose red wire wherever a lobe pokes out
+    // past the rim.
+    const Point bodyShape{1.3f, 0.8f, 1.15f};
     addSphere(body, {0, 0, 0}, 27, 26, 36, true);
     scaleVertices(body, 0, bodyShape);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
     addSphere(shape, {0, 0, 0}, 27, 26, 36, true);
     scaleVertices(shape, 0, bodyShape);
-    // The eye is at (0, -30, 250) and looks 27.6 degrees down, so the body at the origin rides
-    // about 115 px above the middle of the frame and the credits have the lower third. The disc
-    // lies on the line of sight, its normal pointing back at the eye.
+    // The eye is at (0, -30, 250) and looks 23 degrees down, so the body at the origin rides
+    // high in the frame and the credits, fixed on the screen below its middle, have the band under
+    // it. The disc stands a little above the line of sight, its normal pointing back at the eye,
+    // so that its centre lies between the two: the body fills its upper half, the credits its
+    // lower half, and the rim runs close round both with no empty third below them. It is a
+    // little wider than tall, which gives the lobes' tips room inside the rim.
     const Point eye{0, -30, 250};
-    const float pitch = 18.5f * pi / 180, discDistance = 813;
-    const Point discCentre = eye + Point{0, -std::sin(pitch), -std::cos(pitch)} * discDistance;
-    const float discTilt = -pitch;
-    const float discRadius = 820;
+    const float pitch = 23.0f * pi / 180, discPitch = 11.3f * pi / 180, discDistance = 813;
+    const Point discCentre = eye + Point{0, -std::sin(discPitch), -std::cos(discPitch)} * discDistance;
+    const Point target = eye + Point{0, -std::sin(pitch), -std::cos(pitch)} * discDistance;
+    const float discTilt = -discPitch;
+    const float discRadius = 760;
+    const Point discShape{1.06f, 1, 1};
     {
-        // A dark red disc behind the body, whole and in the middle of the corner brackets: the body
+        // A dark red disc behind the body, whole and between the corner brackets: the body
         // hangs in front of its upper half (the body's blend adds a share of what lies behind it),
         // and the credits read on the dark of its lower half. The disc switches depth testing back
         // on for what follows, so the body also hides its own far side.
@@ -42,6 +49,7 @@ ContentScene stilScene() {
         ContentMesh& wall = addMesh(s, "wall", "NIGHT");
         addLathe(wall, {0, 0, 0}, Profile{{0, discRadius}, {0, 0}}, 48, Facing::outside, false);
         rotateVerticesX(wall, 0, pi / 2);
+        scaleVertices(wall, 0, discShape);
         rotateVerticesX(wall, 0, discTilt);
         translateVertices(wall, 0, discCentre);
     }
@@ -49,6 +57,7 @@ ContentScene stilScene() {
         // the disc's rim, last: the pictures are tinted by its pale warm colour
         ContentMesh& rim = addMesh(s, "rim", "EMBER");
         addTorus(rim, {0, 0, 0}, discRadius, 5, 64, 3, 2, false);
+        scaleVertices(rim, 0, discShape);
         rotateVerticesX(rim, 0, discTilt);
         translateVertices(rim, 0, discCentre + Point{0, 0, 5});
     }
@@ -62,9 +71,9 @@ ContentScene stilScene() {
     const Point rimCentre = discCentre + Point{0, 0, 5};
     addLight(s, "behind", 0, 30, 250, 255, 70, 40);
     addLight(s, "key", -60 - rimCentre.x, 90 - rimCentre.y, 250 - rimCentre.z, 255, 245, 235);
-    // Looking down through the disc's centre, which lands in the middle of the frame; the body
-    // hangs in the disc's upper half, clear of the credits in its lower half.
-    addCamera(s, "camera", eye, discCentre);
+    // Looking down a little below the disc's centre; the body hangs in the disc's upper half,
+    // clear of the credits in its lower half.
+    addCamera(s, "camera", eye, target);
     return s;
 }
 

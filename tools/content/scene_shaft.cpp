@@ -12,9 +12,11 @@ namespace content {
 //   bowl: the whole mouth below, the swarm deep in it, the rose small at its centre;
 // - from 46 s, 20, just under the rose's plane, so the rose (built to face up) is gone and the
 //   walls close in round the swarm;
-// - from 52 s, 120, and all of part 12, 150, looking at (40, 40, -10), the rose's centre, from
-//   close above: a warm wheel of terraces, tracery and lamps over the blue swarm, turning in the
-//   frame as the eye sways past its centre.
+// - from 52 s, 120, looking at (40, 40, -10), the rose's centre, from close above: a warm wheel of
+//   terraces, tracery and lamps filling the frame over the blue swarm;
+// - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
+//   of the frame, turning as the eye sways past it, the swarm round and below it, and the crater's
+//   dark bowl with its tiers of lamps closing the top of the frame.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -96,14 +98,15 @@ ContentScene rum2Scene() {
             addPolyline(rings, rib, false);
         }
     }
-    // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks, so
-    // it fills the frame of part 12 and of part 4's last seconds. Its terraces face up and are
-    // culled from below, so the eye of 46 to 52 s, 20 under them, looks down past nothing. Three
+    // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks. Its
+    // radius of 99 keeps it whole in every frame of part 12, whose eye comes within 150 of its
+    // centre: a wider wheel runs off the bottom edge there. Part 4's last eye, 80 above it, sees it
+    // fill the frame. Its terraces face up and are culled from below, so the eye of 46 to 52 s, 20 under them, looks down past nothing. Three
     // narrow broken rings of warm stone, with no spokes, leave the swarm in full view between them;
     // the tracery outlines them and the lamps, unlit wire in full colour, mark every crossing and
     // the rim of the shaft.
     const Point rose{40, rim, -10};
-    const float terraces[3][2] = {{56, 61}, {116, 121}, {183, 189}};
+    const float terraces[3][2] = {{28, 32}, {59, 64}, {93, 99}};
     auto onRose = [&](float radius, float a, float lift = 0) {
         return Point{rose.x + radius * std::cos(a), rose.y + lift, rose.z + radius * std::sin(a)};
     };
@@ -124,13 +127,13 @@ ContentScene rum2Scene() {
         // the hub
         for (int i = 0; i < 12; ++i) {
             float a0 = 2 * pi * float(i) / 12, a1 = 2 * pi * float(i + 1) / 12;
-            addFacingQuad(wheel, onRose(3, a0), onRose(12, a0), onRose(12, a1), onRose(3, a1), {0, 1, 0});
+            addFacingQuad(wheel, onRose(2, a0), onRose(7, a0), onRose(7, a1), onRose(2, a1), {0, 1, 0});
         }
     }
     {
         ContentMesh& tracery = addMesh(s, "tracery", "TRACERY");
         for (int t = 0; t < 3; ++t)
-            for (float r : {terraces[t][0] - 4, terraces[t][1] + 4}) {
+            for (float r : {terraces[t][0] - 2.5f, terraces[t][1] + 2.5f}) {
                 std::vector<Point> ring;
                 for (int i = 0; i < 96; ++i) ring.push_back(onRose(r, 2 * pi * float(i) / 96, 0.5f));
                 addPolyline(tracery, ring, true);
@@ -145,11 +148,11 @@ ContentScene rum2Scene() {
             addLine(lamps, c - Point{size, 0, size} * 0.6f, c + Point{size, 0, size} * 0.6f);
             addLine(lamps, c - Point{size, 0, -size} * 0.6f, c + Point{size, 0, -size} * 0.6f);
         };
-        lamp(rose + Point{0, 1, 0}, 9);
+        lamp(rose + Point{0, 1, 0}, 6);
         for (int t = 0; t < 3; ++t) {
             int count = 12 * (t + 1);
             for (int i = 0; i < count; ++i)
-                lamp(onRose(0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1), 4.5f + 1.5f * float(t));
+                lamp(onRose(0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1), 3 + float(t));
         }
         // lights round the shaft's rim and along two terraces of the crater's bowl above it, seen
         // when the eye leans out over the wheel: the bowl's band at the top of the frame reads as
@@ -163,21 +166,127 @@ ContentScene rum2Scene() {
             }
         }
     }
-    // The flyers: their places a cloud 1 000 below the rim. At any moment the flight's sines put
-    // the flyers, each a radian further along them, on one ellipse that now and then flattens to
-    // a line; places spread wider than the ellipse turn it into a swarm that never lines up, and
-    // keep the first frame (drawn before any flight) from showing one clump.
-    Random random{29};
-    for (int i = 0; i < 66; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "flyer%02d", i);
-        ContentMesh& m = addMesh(s, name, "BLUE FLAT");
-        Point c{random.range(-600, 600), -1000 + random.range(-180, 180), random.range(-600, 600)};
-        float size = 110 + 40 * random.next();
-        switch (i % 3) {
-            case 0: addPolyhedron(m, c, size * 1.15f, 1); break;
-            case 1: addPolyhedron(m, c, size, 2); break;
-            default: addPolyhedron(m, c, size * 1.1f, 0); break;
+    // The flyers. Each flies a loop of 1 000 by 800 by 1 400 about its place, one radian further
+    // along it than the one before, so at any moment the swarm is spread over most of the shaft's
+    // width, and the eye sees only the part of it ahead of where it looks: part 12's eye, 110 above
+    // the wheel and about 150 off its centre, looks out across the shaft, and a flyer under its feet
+    // sits on the bottom edge, cut by it. The look swings round the shaft as the eye sways, so no
+    // one cloud stays in view: each flyer's place is picked from a grid over the shaft's floor plan
+    // as the one that keeps its own loop longest whole in the frames of part 12 (and, at half the
+    // weight, of part 4), its loop held clear of the walls. Heights and sizes stay random, so the
+    // swarm keeps its depth.
+    {
+        struct View {
+            Point eye, forward, side, up;
+        };
+        auto look = [](Point eye, Point target) {
+            View v{eye, {}, {}, {}};
+            v.forward = target - eye;
+            v.forward = v.forward * (1 / length(v.forward));
+            v.side = cross(v.forward, {0, 1, 0});
+            v.side = v.side * (1 / length(v.side));
+            v.up = cross(v.side, v.forward);
+            return v;
+        };
+        // The parts' eyes every 0.3 s, at their part times (tenths of a second, counted from the
+        // end of the part before: part 4 runs 125 to 264, with its cuts at demo times 460 and 520,
+        // 270 later; part 12 runs 734 to 901).
+        std::vector<View> early, late;
+        std::vector<int> earlyTimes, lateTimes;
+        for (int t = 125; t < 264; t += 3) {
+            Point eye{50 * std::sin(0.03f * float(t)), 500, 35 * std::cos(0.04f * float(t))};
+            if (t + 270 < 460) early.push_back(look(eye, {0, -900, -520}));
+            else if (t + 270 < 520) early.push_back(look({eye.x, 20, eye.z}, {50, -900, -520}));
+            else early.push_back(look({eye.x, 120, eye.z}, {40, 40, -10}));
+            earlyTimes.push_back(t);
+        }
+        for (int t = 734; t < 901; t += 3) {
+            late.push_back(look({70 * std::sin(0.03f * float(t)), 150, 135 * std::cos(0.04f * float(t))}, {40, 40, -10}));
+            lateTimes.push_back(t);
+        }
+        // The parts draw with a field of view of 110 degrees, square, stretched to the frame: a
+        // point is on screen within tan 55 degrees of the line of sight both ways. A flyer counts
+        // for its place where all of it shows, a margin in from the edges, and against it where an
+        // edge cuts it, more than it gains, so the swarm keeps off the edges. Everything in the
+        // shaft lies in the lower half of these frames, so a swarm that only kept in view would pile
+        // up there, and flyers added over one another burn to white: a flyer also loses for every
+        // one placed before it that it would lie over.
+        struct Disc {
+            float x, y, r;
+        };
+        const float edge = 0.97f * std::tan(55 * pi / 180);
+        auto onScreen = [&](const View& v, Point p, float radius, Disc& disc) {
+            Point d = p - v.eye;
+            float depth = dot(d, v.forward);
+            if (depth < 1) return 0.0f;
+            disc = {dot(d, v.side) / depth, dot(d, v.up) / depth, radius / depth};
+            float x = std::fabs(disc.x), y = std::fabs(disc.y);
+            if (x + disc.r < edge && y + disc.r < edge) return 1.0f;
+            if (x - disc.r < edge / 0.97f && y - disc.r < edge / 0.97f) return -1.5f;
+            return 0.0f;
+        };
+        auto path = [](int mesh, int t) {
+            float i = float(mesh), time = float(t);
+            return Point{500 * std::sin(0.01f * time + i), 400 * std::cos(0.03f * time + i), 700 * std::sin(0.02f * time + i)};
+        };
+        const float crowding = 1.0f;
+        std::vector<std::vector<Disc>> earlyPlaced(early.size()), latePlaced(late.size());
+        auto share = [&](const std::vector<View>& views, const std::vector<int>& times, std::vector<std::vector<Disc>>& placed,
+                         int mesh, Point place, float radius, bool keep) {
+            float sum = 0;
+            for (size_t f = 0; f < views.size(); ++f) {
+                Disc disc{};
+                float value = onScreen(views[f], place + path(mesh, times[f]), radius, disc);
+                if (value > 0)
+                    for (const Disc& other : placed[f]) {
+                        float reach = disc.r + other.r, gap = std::hypot(disc.x - other.x, disc.y - other.y);
+                        if (gap < reach) value -= crowding * (1 - gap / reach);
+                    }
+                sum += value;
+                if (keep && value != 0) placed[f].push_back(disc);
+            }
+            return sum / float(views.size());
+        };
+        // the walls narrow by 6 % to the floor; a flyer reaches 170 from its middle, which is set off
+        // the grid by up to 45
+        const float clearX = 0.94f * radiusX - 250, clearZ = 0.94f * radiusZ - 250;
+        auto clearOfWalls = [&](int mesh, Point place) {
+            for (const std::vector<int>* times : {&earlyTimes, &lateTimes})
+                for (int t : *times) {
+                    Point p = place + path(mesh, t);
+                    if ((p.x / clearX) * (p.x / clearX) + (p.z / clearZ) * (p.z / clearZ) > 1) return false;
+                }
+            return true;
+        };
+        Random random{29};
+        for (int i = 0; i < 66; ++i) {
+            const int mesh = 6 + i;
+            float height = -1000 + random.range(-180, 180);
+            float size = 110 + 40 * random.next();
+            Point best{0, height, 0};
+            // a little off the grid, so that flyers given one place do not start as one in the
+            // first frame, drawn before any flight
+            Point jitter{random.range(-45, 45), 0, random.range(-45, 45)};
+            float bestScore = -1e9f;
+            for (float x = -700; x <= 700; x += 100)
+                for (float z = -900; z <= 900; z += 100) {
+                    Point place{x, height, z};
+                    if (!clearOfWalls(mesh, place)) continue;
+                    float value = share(late, lateTimes, latePlaced, mesh, place, size, false) +
+                                  0.5f * share(early, earlyTimes, earlyPlaced, mesh, place, size, false);
+                    if (value > bestScore) bestScore = value, best = place;
+                }
+            best = best + jitter;
+            share(late, lateTimes, latePlaced, mesh, best, size, true);
+            share(early, earlyTimes, earlyPlaced, mesh, best, size, true);
+            char name[16];
+            std::snprintf(name, sizeof name, "flyer%02d", i);
+            ContentMesh& m = addMesh(s, name, "BLUE FLAT");
+            switch (i % 3) {
+                case 0: addPolyhedron(m, best, size * 1.15f, 1); break;
+                case 1: addPolyhedron(m, best, size, 2); break;
+                default: addPolyhedron(m, best, size * 1.1f, 0); break;
+            }
         }
     }
     // The first pass of these parts places the lights in eye space (see the top): both shine from
