@@ -37,7 +37,7 @@ MeshRole meshRole(const ContentScene& scene, size_t mesh) {
         {"stil.3ds", {"body"}},
         {"rum.3ds", {"floor", "arches", "ribs", "columns", "aisles"}},
         {"rum2.3ds", {"flyer"}},
-        {"2d.3ds", {"big gear", "wheel", "ring", "small gear", "hub"}},
+        {"2d.3ds", {"big gear", "wheel", "ring", "hub"}},
         {"3d.3ds", {"gates", "core", "rail"}},
         {"4d.3ds", {"band1", "band2", "band3", "band4", "band5", "great circles", "sun"}},
         {"5d.3ds", {"towers", "streets"}},
