@@ -397,11 +397,12 @@ Canvas forget() {
 
 Canvas invert() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    // The word in the lower third, below the tunnel's vanishing point, where the bore's floor is
-    // black, and under it its reflection in that floor: the word upside down, fainter and fading
-    // downwards. The tunnel's last mesh tints the picture cream, so the word stays short of white
-    // where it crosses a cream tile.
-    const float top = 170, cell = 6;
+    // The word low in the picture, well under the tunnel's vanishing point (which falls on about
+    // row 130, where the nested arches crowd together), on the bore's black floor, and under it
+    // its reflection in that floor: the word upside down, fainter and fading out at the picture's
+    // foot. The tunnel's last mesh tints the picture cream, so the word stays short of white where
+    // it crosses a cream tile.
+    const float top = 196, cell = 5;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
     maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
     addGlowing(c, word, {0.86f, 0.84f, 0.8f}, 4, 0.35f);
@@ -411,7 +412,7 @@ Canvas invert() {
     for (int y = int(axis); y < pictureHeight; ++y) {
         int from = int(2 * axis) - y;
         if (from < 0) continue;
-        float fade = std::max(0.0f, 1.0f - (float(y) - axis) / 42.0f);
+        float fade = std::max(0.0f, 1.0f - (float(y) - axis) / float(pictureHeight - int(axis)));
         for (int x = 0; x < pictureWidth; ++x)
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
     }

@@ -18,16 +18,17 @@ ContentMaterial glow(const char* name, uint8_t r, uint8_t g, uint8_t b) {
 
 // The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
 // 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
-// plays it almost once. Towers within about 110 of the path are left out, so the flight runs down
-// a wide avenue and no tower passes close enough to fill a third of the frame. Part 8
+// plays it almost once. Towers line the path on both sides, 125 out, and none stands within 100
+// of it, so the flight runs down an avenue and no tower passes close enough to fill a third of the
+// frame. Part 8
 // never resets the model-view matrix, so its lights sit at their world positions offset by the
 // centre of the last mesh; the last mesh is centred on the origin.
 ContentScene cityScene() {
     ContentScene s;
     s.entry = "5d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
-                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 150, 80, 66),
-                   matte("FAR HAZE", 178, 104, 86),
+                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 66, 34, 30),
+                   matte("FAR HAZE", 100, 52, 42),
                    glow("DUSK 1", 255, 214, 140), glow("DUSK 2", 252, 178, 100),
                    glow("DUSK 3", 238, 140, 72), glow("DUSK 4", 214, 108, 52), glow("DUSK 5", 190, 82, 40),
                    glow("DUSK 6", 170, 64, 31), glow("DUSK 7", 160, 56, 27)};
@@ -52,21 +53,60 @@ ContentScene cityScene() {
         ContentMesh roofs;
         roofs.name = "roofs";
         roofs.material = "GREEN FLAT";
+        // a tower of half-widths w (along `along`) and d, with its roof rim, floor bands and mast
+        auto tower = [&](Point c, Point along, float w, float d, float h) {
+            Point across{-along.z, 0, along.x};
+            auto corner = [&](float u, float v, float grow) {
+                return c + along * (u * (w + grow)) + across * (v * (d + grow));
+            };
+            std::vector<float> xz;
+            for (Point q : {corner(-1, -1, 0), corner(1, -1, 0), corner(1, 1, 0), corner(-1, 1, 0)}) {
+                xz.push_back(q.x);
+                xz.push_back(q.z);
+            }
+            // no floor: nobody looks at a tower from below
+            addPrism(towers, xz, 0, h, Facing::outside, false);
+            auto band = [&](float y, float grow) {
+                std::vector<Point> rim;
+                for (Point q : {corner(-1, -1, grow), corner(1, -1, grow), corner(1, 1, grow), corner(-1, 1, grow)})
+                    rim.push_back({q.x, y, q.z});
+                addPolyline(roofs, rim, true);
+            };
+            band(h + 6, -5);
+            for (float y = 40; y < h - 20; y += 40) band(y, 1);
+            if (h > 180) addLine(roofs, {c.x, h, c.z}, {c.x, h + 60, c.z});
+        };
+        // The avenue: a row of towers down each side of the flight, square to it, one every 80
+        // along the path and 125 out from it, so the flight looks down a street walled on both
+        // sides. Where the path turns back on itself or crosses its other loop a tower would stand
+        // in the flight's way, and there the row leaves a gap (a tower within 100 of any part of
+        // the path is left out).
+        {
+            const int samples = 2000;
+            float walked = 0, next = 0;
+            for (int k = 0; k < samples; ++k) {
+                Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
+                walked += length(q - p);
+                if (walked < next) continue;
+                next += 80;
+                Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
+                Point across{-along.z, 0, along.x};
+                for (float side : {-1.0f, 1.0f}) {
+                    float w = random.range(22, 32), d = random.range(20, 28);
+                    Point c = Point{p.x, 0, p.z} + across * (side * (125 + d));
+                    if (nearPath(c.x, c.z, 100 + std::max(w, d))) continue;
+                    tower(c, along, w, d, random.range(140, 320));
+                }
+            }
+        }
+        // Behind the avenue's walls, a sparser block grid, lower toward the city's edge.
         for (int i = -7; i <= 7; ++i) {
             for (int j = -6; j <= 6; ++j) {
                 float x = 105.0f * float(i), z = 105.0f * float(j);
                 float w = random.range(22, 34), d = random.range(22, 34);
                 float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
-                if (nearPath(x, z, 110 + std::max(w, d))) continue;
-                // no floor: nobody looks at a tower from below
-                addPrism(towers, {x - w, z - d, x + w, z - d, x + w, z + d, x - w, z + d}, 0, h, Facing::outside, false);
-                auto band = [&](float y, float inset) {
-                    addPolyline(roofs, {{x - w - inset, y, z - d - inset}, {x + w + inset, y, z - d - inset},
-                                        {x + w + inset, y, z + d + inset}, {x - w - inset, y, z + d + inset}}, true);
-                };
-                band(h + 6, -5);
-                for (float y = 40; y < h - 20; y += 40) band(y, 1);
-                if (h > 180) addLine(roofs, {x, h, z}, {x, h + 60, z});
+                if (nearPath(x, z, 240 + std::max(w, d))) continue;
+                tower({x, 0, z}, {1, 0, 0}, w, d, h);
             }
         }
         s.meshes.push_back(std::move(roofs));
@@ -82,8 +122,9 @@ ContentScene cityScene() {
         addFacingQuad(ground, {-3200, -2, -3200}, {3200, -2, -3200}, {3200, -2, 3200}, {-3200, -2, 3200}, {0, 1, 0});
     }
     {
-        // Two rings of distant towers, paler with distance, as haze would make them (the part
-        // draws without fog): the city's edge and the horizon beyond it.
+        // Two rings of distant towers, a little paler with distance, as haze would make them (the
+        // part draws without fog): the city's edge and the horizon beyond it. Both stay dark, a
+        // skyline against the glow: pale, they read as loose cards standing behind the towers.
         Random far{17};
         ContentMesh& nearRing = addMesh(s, "outskirts", "HAZE");
         ContentMesh& farRing = addMesh(s, "skyline", "FAR HAZE");
@@ -103,9 +144,9 @@ ContentScene cityScene() {
         // Dusk: a ring of glowing bands just inside the ground's edge and behind the skyline, in
         // steps from pale gold at the horizon through orange to a deep rust that meets the sky,
         // tall enough (up to 23 degrees over the horizon) to show above the nearer towers.
-        // Wherever the flight looks, the far towers stand dark against it. The glow rises highest
-        // in the quarter the light comes from (-x, -z, where the low light stands) and sinks to a
-        // thin line opposite, so the sky has a side where the sun has just gone down.
+        // Wherever the flight looks, the far towers stand dark against it. The glow is as high all
+        // round: the flight turns through every direction, and a glow that rose on one side only
+        // showed, from most of the loop, as a curved stripe to one side of the avenue ahead.
         const int count = 7;
         const char* names[count][2] = {{"dusk 1", "DUSK 1"}, {"dusk 2", "DUSK 2"}, {"dusk 3", "DUSK 3"}, {"dusk 4", "DUSK 4"},
                                        {"dusk 5", "DUSK 5"}, {"dusk 6", "DUSK 6"}, {"dusk 7", "DUSK 7"}};
@@ -113,11 +154,10 @@ ContentScene cityScene() {
         ContentMesh* bands = &s.meshes[s.meshes.size() - count];
         // the last steps differ from the sky by little, so the glow has no hard upper edge
         const float radius = 3100, tops[count + 1] = {-2, 110, 250, 420, 620, 850, 1100, 1350};
-        const float sunward = std::atan2(-400.0f, -700.0f);
         const int segments = 40;
         auto at = [&](int k, float level) {
             float a = 2 * pi * float(k) / segments;
-            float rise = 0.35f + 0.65f * std::pow(0.5f + 0.5f * std::cos(a - sunward), 1.5f);
+            const float rise = 0.6f;
             return Point{radius * std::cos(a), level < 0 ? level : level * rise, radius * std::sin(a)};
         };
         for (int k = 0; k < segments; ++k) {

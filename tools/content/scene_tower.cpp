@@ -14,11 +14,10 @@ namespace content {
 // 102, well inside the eye's path, so none ever passes across the lens. Materials are the file's: a dark core, dark spiral steps, bright wire rings; the rings,
 // drawn last, tint the picture white.
 //
-// The ending: the eye's last descent (at 222.55 s it sinks past -135 and reaches 300 below by
-// 226.2 s) carries it under two canopies of bright rays, lit only on their undersides, so each
-// shows only from below: the first opens at once, on the music's last hit, as a crown overhead,
-// and the second, lower one takes over as the eye sinks on, so the crown stays close enough to
-// keep its colour through the fog (see the rays below).
+// The ending: the eye's last descent (at 222.55 s it sinks past -135, 143 from the axis, and
+// reaches 300 below by 226.2 s) carries it under a crown of broad bright rays, lit only on their
+// undersides, so it shows only from below and opens at once, on the music's last hit, as the eye
+// passes through its surface (see the rays below).
 ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
@@ -62,62 +61,60 @@ ContentScene towerScene() {
         }
     }
     {
-        // The burst: thin tapering rays from the tower's axis, each canopy of them over a
-        // near-black vault just above, so they read bright on dark rather than pale on rust. Both
-        // face down and are culled from above, so a canopy shows only once the eye is below it.
-        // The upper one lies at the height the eye passes on the music's last hit (222.55 s,
-        // azimuth 17 degrees), so the whole burst opens at once on that frame; its rays are spaced
-        // so that the point where the eye passes through falls midway between two of them. They
-        // run from -45 to +100 degrees, far to both sides of the eye's path over the next two
-        // seconds (17 down to -14), so the fan stands on both sides of the frame's middle, a crown
-        // over the tower; the lower canopy below takes its place further on.
+        // The burst: 36 broad rays round the tower over a near-black vault just above them, so they
+        // read bright on dark rather than pale on rust. The crown is not a flat disc but a shallow
+        // roof, lit and seen only from below: it passes through the point where the eye sinks
+        // through it on the music's last hit (222.55 s, 143 from the axis, azimuth 17 degrees),
+        // rises 0.8 for every unit in toward the axis and falls 0.35 for every unit out. A flat
+        // canopy at the eye's height filled the whole frame above the horizon, and the horizon
+        // falls in the band of the closing words, so the rays lay under them; the roof ahead of
+        // the eye climbs faster than the sight lines through that band, which pass under it to the
+        // tower, while those above the band meet it at once. Its outer part falls more gently, so
+        // the ends of the rays to either side stay above the band as the eye sinks. The eye comes
+        // through midway between two rays, so the burst opens as two great wedges over the top of
+        // the frame and closes up into the crown as the eye goes down.
         //
-        // Exp fog of 0.008 leaves a fifth of a ray's colour at 200, so the upper canopy, high over
-        // the eye at the bottom of its descent (-300 at 226.2 s), fades toward pink. A lower one at
-        // -215, over the eye's last positions only (-65 to -30 degrees, centred on where the eye
-        // ends), takes over the middle of the crown: it swings in from the side once the eye is
-        // below its height (223.65 s), the eye comes in under its edge at 225.5 s, nearly 80 below
-        // it, so no ray of it sweeps across the lens, and it stays about 80 above the eye to the
-        // end, where half of its colour survives. Its vault hides the faded rays of the upper
-        // canopy behind it.
+        // The rays are wedges of constant angle, each 4.5 of its 10 degrees, so that from close
+        // below they keep their width in the frame instead of thinning into shimmering stripes.
+        // The hole of radius 128 keeps the sight lines toward the axis on the dark core: with a
+        // smaller one, the rays near the axis lay along the band at the moment of the burst.
         //
-        // Below -65 degrees lies the eye's descent of 201 to 209 s (azimuths -98 to -180 to 162): no
-        // ray there, so that descent passes under open fog. The upper canopy, which that descent
-        // passes under first and closest (201.6 s at -103 degrees), stops at -45, so that at most
-        // a faint edge of it shows through the fog on that side. The hole of radius 110 (125 for the
-        // lower canopy, which the eye looks through closer to the axis) keeps the word's band, the
-        // sight lines toward the axis, on the dark core.
+        // The eye's descent of 201 to 209 s passes azimuths -103 to -180 to 162, as deep as the
+        // last one: no ray over 160 to 260 degrees, so that descent passes under open fog, with
+        // only the edge of the crown at one side of the frame for about a second as it begins.
         addMesh(s, "vault", "VAULT");
         addMesh(s, "sun", "SUN");
         ContentMesh& vault = s.meshes[s.meshes.size() - 2];
         ContentMesh& sun = s.meshes.back();
-        struct Canopy {
-            float y, inner, outer, from, to;  // height, radii and azimuths (degrees) of the rays
-            float passAt;                      // the eye's azimuth where it sinks past the canopy's height
+        const float passHeight = -134.5f, passRadius = 143.1f, passAt = 17.0f, riseIn = 0.8f, fallOut = 0.35f;
+        const float inner = 128, outer = 225, spacing = 10, halfWidth = 2.25f, gapFrom = 160, gapTo = 260;
+        auto at = [&](float radius, float degrees, float lift = 0) {
+            float a = degrees * pi / 180, over = passRadius - radius;
+            float y = passHeight + (over > 0 ? riseIn * over : fallOut * over) + lift;
+            return Point{radius * std::cos(a), y, radius * std::sin(a)};
         };
-        for (const Canopy& c : {Canopy{-134.5f, 110, 280, -45, 100, 17.2f}, Canopy{-215, 125, 300, -65, -30, -0.5f}}) {
-            const float spacing = 2.5f;
-            auto at = [&](float radius, float degrees, float lift = 0) {
-                float a = degrees * pi / 180;
-                return Point{radius * std::cos(a), c.y + lift, radius * std::sin(a)};
-            };
-            // ray centres at passAt + spacing * (k + 1/2)
-            float first = c.passAt + spacing * (std::ceil((c.from - c.passAt) / spacing - 0.5f) + 0.5f);
-            for (float a = first; a <= c.to; a += spacing) {
-                // half-widths in degrees at the inner and outer ends
-                const float w0 = 0.3f * 110 / c.inner, w1 = 0.9f;
-                addFacingQuad(sun, at(c.inner, a - w0), at(c.outer, a - w1), at(c.outer, a + w1), at(c.inner, a + w0), {0, -1, 0});
-            }
-            // The vault reaches a little past the outer rays. It lies only just above them: between
-            // its height and theirs the eye sees it alone, one dark slab over the lens.
-            const int pieces = std::max(2, int((c.to - c.from) / 7));
-            for (int k = 0; k < pieces; ++k) {
-                float a0 = c.from - 1 + (c.to - c.from + 2) * float(k) / float(pieces);
-                float a1 = c.from - 1 + (c.to - c.from + 2) * float(k + 1) / float(pieces);
-                addFacingQuad(vault, at(c.inner - 4, a0, 0.3f), at(c.outer + 6, a0, 0.3f), at(c.outer + 6, a1, 0.3f),
-                              at(c.inner - 4, a1, 0.3f), {0, -1, 0});
-            }
+        // the undersides face down (and in, toward the axis, on the inner part)
+        auto under = [&](float degrees) {
+            float a = degrees * pi / 180;
+            return normalised(Point{-riseIn * std::cos(a), -1, -riseIn * std::sin(a)});
+        };
+        auto open = [&](float degrees) {
+            float a = std::fmod(degrees + 720, 360);
+            return a < gapFrom || a > gapTo;
+        };
+        // Each piece in two quads, split where the slope changes, so every quad is flat.
+        auto piece = [&](ContentMesh& mesh, float r0, float r1, float a0, float a1, float lift) {
+            const float radii[] = {r0, passRadius, r1};
+            for (int j = 0; j < 2; ++j)
+                addFacingQuad(mesh, at(radii[j], a0, lift), at(radii[j + 1], a0, lift), at(radii[j + 1], a1, lift),
+                              at(radii[j], a1, lift), under((a0 + a1) / 2));
+        };
+        for (int k = 0; k < 36; ++k) {
+            float a = passAt + spacing * (float(k) + 0.5f);
+            if (open(a - halfWidth) && open(a + halfWidth)) piece(sun, inner, outer, a - halfWidth, a + halfWidth, 0);
         }
+        // The vault reaches a little past the rays on every side and lies only just above them.
+        for (float a0 = gapTo - 360; a0 < gapFrom; a0 += 5) piece(vault, inner - 4, outer + 6, a0, std::min(a0 + 5, gapFrom), 0.3f);
     }
     {
         ContentMesh& rings = addMesh(s, "rings", "RINGS");
