@@ -109,8 +109,9 @@ ContentScene rumScene() {
         }
     }
     {
-        // clustered columns at every bay on both sides
-        ContentMesh& columns = addMesh(s, "columns", "WHITE WIRE");
+        // clustered columns at every bay on both sides, in the pale line: dark lines on the rust
+        // walls vanished at a glance
+        ContentMesh& columns = addMesh(s, "columns", "GREEN FLAT");
         for (int b = 0; b <= bays; ++b) {
             float z = zStart - bay * float(b);
             for (int side = -1; side <= 1; side += 2) {
