@@ -16,11 +16,11 @@ ContentScene stilScene() {
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     // A sphere pressed to a wide, flat oval: the field stretches every vertex along its own ray, so
-    // the lobes reach out sideways, above the credits, rather than down into them. Sized so that
-    // the body and its 1.2 shell, at the field's peaks, stay inside the disc's upper half: the shell
-    // is hidden where the disc lies behind it, and shows as loose red wire wherever a lobe pokes out
-    // past the rim.
-    const Point bodyShape{1.3f, 0.8f, 1.15f};
+    // the lobes reach out sideways, above the credits, rather than down into them, and low, so
+    // that at the field's peaks the body stays inside the disc's upper half (its 1.2 shell is
+    // hidden where the disc lies behind it and shows as loose red wire only where a lobe's tip
+    // pokes past the rim), yet wide enough to fill a tenth of the frame.
+    const Point bodyShape{1.5f, 0.72f, 1.2f};
     addSphere(body, {0, 0, 0}, 27, 26, 36, true);
     scaleVertices(body, 0, bodyShape);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
@@ -29,15 +29,15 @@ ContentScene stilScene() {
     // The eye is at (0, -30, 250) and looks 23 degrees down, so the body at the origin rides
     // high in the frame and the credits, fixed on the screen below its middle, have the band under
     // it. The disc stands a little above the line of sight, its normal pointing back at the eye,
-    // so that its centre lies between the two: the body fills its upper half, the credits its
+    // so that its centre lies between the two and its top stays inside the frame: the body fills its upper half, the credits its
     // lower half, and the rim runs close round both with no empty third below them. It is a
     // little wider than tall, which gives the lobes' tips room inside the rim.
     const Point eye{0, -30, 250};
-    const float pitch = 23.0f * pi / 180, discPitch = 11.3f * pi / 180, discDistance = 813;
+    const float pitch = 23.0f * pi / 180, discPitch = 15.0f * pi / 180, discDistance = 813;
     const Point discCentre = eye + Point{0, -std::sin(discPitch), -std::cos(discPitch)} * discDistance;
     const Point target = eye + Point{0, -std::sin(pitch), -std::cos(pitch)} * discDistance;
     const float discTilt = -discPitch;
-    const float discRadius = 760;
+    const float discRadius = 800;
     const Point discShape{1.06f, 1, 1};
     {
         // A dark red disc behind the body, whole and between the corner brackets: the body
