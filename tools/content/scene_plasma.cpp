@@ -61,7 +61,7 @@ ContentScene plasmaScene() {
         // floor (a little below its edge, so no seam opens) rather than reaching under it, and is
         // one quad with its corners far off, so the lights leave it an even dark brown
         ContentMesh& ground = addMesh(s, "void", "SLATE");
-        addFacingQuad(ground, {-5000, -640, -800}, {5000, -640, -800}, {5000, 5000, -800}, {-5000, 5000, -800}, {0, 0, 1});
+        addFacingQuad(ground, {-5000, -360, -800}, {5000, -360, -800}, {5000, 5000, -800}, {-5000, 5000, -800}, {0, 0, 1});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 143, 20, 28, true);
@@ -79,12 +79,13 @@ ContentScene plasmaScene() {
         translateVertices(rim, 0, sun + Point{0, 0, -788});
     }
     {
-        // a floor under everything, meeting the ground, for the eye's high passes, when the bottom
-        // of the frame looks down past the ground's lower edge: darker than the ground, so EVER,
-        // which lies over it, keeps its contrast (a mesh of its own after the body's template, so
-        // the plasma's meshes keep their places)
+        // a dark plain meeting the ground at a horizon under the body: high enough that EVER, fixed
+        // in the lower third of the frame, always lies on it and not across its edge, and the black
+        // sun sets behind it, its rim an arc over the horizon; still 250 under the eye's lowest
+        // pass and 180 under the ring (a mesh of its own after the body's template, so the plasma's
+        // meshes keep their places)
         ContentMesh& floor = addMesh(s, "floor", "NIGHT");
-        addFacingQuad(floor, {-5000, -620, 600}, {5000, -620, 600}, {5000, -620, -800}, {-5000, -620, -800}, {0, 1, 0});
+        addFacingQuad(floor, {-5000, -340, 600}, {5000, -340, 600}, {5000, -340, -800}, {-5000, -340, -800}, {0, 1, 0});
     }
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
