@@ -14,9 +14,9 @@ namespace content {
 // the body, which therefore rides above the centre whichever way the eye roams, its spikes short of
 // the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
 // body's horizon, like a sun coming up, short enough to end inside the frame, and the ring stands
-// round the body (below). Behind the slats stands the sun's black disc with a warm rim, on a warm
-// ground that reaches every edge of the frame, lit to a dark brown: the black disc reads as a shape
-// of its own, and no rust ever shows.
+// round the body (below). Behind the slats stands the sun's black disc with a warm rim, setting
+// behind a dark plain, on a warm ground lit to a dark brown above it: the black disc reads as a
+// shape of its own, and no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
 // target and that light stay as they are.
 ContentScene plasmaScene() {
