@@ -28,7 +28,7 @@ ContentScene armillaryScene() {
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
                    matte("SHELL", 34, 20, 18), matte("BRASS", 70, 50, 32)};
     const char* materials[6] = {"RED FLAT", "BLUE FLAT", "GREEN FLAT", "RED FLAT", "BLUE FLAT", "ORANGE FLAT"};
-    const float outer = 110;  // the outer ring's radius; the others nest inside it in steps of 0.16 of it
+    const float outer = 100;  // the outer ring's radius; the others nest inside it in steps of 0.16 of it
     const float belt = 42;    // half the width of a great circle of the sky (below)
     for (int i = 0; i < 6; ++i) {
         char name[16];

@@ -14,9 +14,9 @@ namespace content {
 // the body, which therefore rides above the centre whichever way the eye roams, its spikes short of
 // the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
 // body's horizon, like a sun coming up, short enough to end inside the frame, and the ring stands
-// round the body (below). Behind the slats stands the sun's black disc with a warm rim, on a warm
-// ground that reaches every edge of the frame, lit to a dark brown: the black disc reads as a shape
-// of its own, and no rust ever shows.
+// round the body (below). Behind the slats stands the sun's black disc with a warm rim, setting
+// behind a dark plain, on a warm ground lit to a dark brown above it: the black disc reads as a
+// shape of its own, and no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
 // target and that light stay as they are.
 ContentScene plasmaScene() {
@@ -61,7 +61,7 @@ ContentScene plasmaScene() {
         // floor (a little below its edge, so no seam opens) rather than reaching under it, and is
         // one quad with its corners far off, so the lights leave it an even dark brown
         ContentMesh& ground = addMesh(s, "void", "SLATE");
-        addFacingQuad(ground, {-5000, -640, -800}, {5000, -640, -800}, {5000, 5000, -800}, {-5000, 5000, -800}, {0, 0, 1});
+        addFacingQuad(ground, {-5000, -360, -800}, {5000, -360, -800}, {5000, 5000, -800}, {-5000, 5000, -800}, {0, 0, 1});
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 143, 20, 28, true);
@@ -79,12 +79,13 @@ ContentScene plasmaScene() {
         translateVertices(rim, 0, sun + Point{0, 0, -788});
     }
     {
-        // a floor under everything, meeting the ground, for the eye's high passes, when the bottom
-        // of the frame looks down past the ground's lower edge: darker than the ground, so EVER,
-        // which lies over it, keeps its contrast (a mesh of its own after the body's template, so
-        // the plasma's meshes keep their places)
+        // a dark plain meeting the ground at a horizon under the body: high enough that EVER, fixed
+        // in the lower third of the frame, always lies on it and not across its edge, and the black
+        // sun sets behind it, its rim an arc over the horizon; still 250 under the eye's lowest
+        // pass and 180 under the ring (a mesh of its own after the body's template, so the plasma's
+        // meshes keep their places)
         ContentMesh& floor = addMesh(s, "floor", "NIGHT");
-        addFacingQuad(floor, {-5000, -620, 600}, {5000, -620, 600}, {5000, -620, -800}, {-5000, -620, -800}, {0, 1, 0});
+        addFacingQuad(floor, {-5000, -340, 600}, {5000, -340, 600}, {5000, -340, -800}, {-5000, -340, -800}, {0, 1, 0});
     }
     {
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
