@@ -229,12 +229,13 @@ int main(int argc, char** argv) {
             }
         PartFigures& f = figures[part - 1];
         ++f.frames;
-        double subject = 0;
+        double subject = 0, darkest = 0;
         for (const MeshInfo& m : meshes) {
             double share = double(counts[m.index]) / double(total);
             if (m.role == "subject") subject += share;
             if (m.role == "dark") {
                 if (!revealed.empty()) share = double(hiding[m.index]) / double(total);
+                darkest = std::max(darkest, share);
                 f.darkPeak[m.index] = std::max(f.darkPeak[m.index], share);
                 int& run = f.darkRun[m.index];
                 run = share > 0.35 ? run + 1 : 0;
@@ -242,13 +243,9 @@ int main(int argc, char** argv) {
             }
         }
         double background = double(counts[-1]) / double(total);
-        if (each) {
-            double darkest = 0;
-            for (const MeshInfo& m : meshes)
-                if (m.role == "dark") darkest = std::max(darkest, double(revealed.empty() ? counts[m.index] : hiding[m.index]) / double(total));
+        if (each)
             std::printf("%8.2f  %4d  %6.1f %%  %6.1f %%  %6.1f %%\n", double(ms) / 1000.0, part, 100 * subject, 100 * darkest,
                         100 * background);
-        }
         f.subject.push_back(subject);
         f.background.push_back(background);
         if (subject >= 0.10 && subject <= 0.60) ++f.subjectInRange;
