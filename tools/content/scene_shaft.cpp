@@ -9,14 +9,15 @@ namespace content {
 // 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the shaft's axis and
 // looks down, and each of its four heights frames a picture of its own:
 // - from the start to the cut at 46 s, 500 above the rim (the file's eye), high in the crater's
-//   bowl: the whole mouth below, the swarm deep in it, the rose small at its centre;
-// - from 46 s, 20, just under the rose's plane, so the rose (built to face up) is gone and the
-//   walls close in round the swarm;
+//   bowl: the whole mouth below, the swarm deep in it, and three wheels down the shaft's axis,
+//   one inside the other;
+// - from 46 s, 20, just under the rim, so the two upper wheels (built to face up) are gone and
+//   the walls close in round the swarm and the deep wheel of lamps among it;
 // - from 52 s, 120, looking at (40, 40, -10), the rose's centre, from close above: a warm wheel of
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
-//   of the frame, turning as the eye sways past it, the swarm round and below it, and the crater's
-//   dark bowl with its tiers of lamps closing the top of the frame.
+//   of the frame, turning as the eye sways past it, the swarm round and below it with the deep
+//   wheel, and the crater's dark bowl with its tiers of lamps closing the top of the frame.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -42,9 +43,10 @@ ContentScene rum2Scene() {
         // and the floor at the bottom.
         ContentMesh& walls = addMesh(s, "walls", "SHAFT STONE");
         Profile p;
-        for (int k = 0; k <= 12; ++k) {
-            float y = rim + (bottom - rim) * float(k) / 12;
-            p.radius.push_back(1.0f - 0.06f * float(k) / 12 - (k % 2 ? 0.012f : 0.0f));
+        const int courses = 8;
+        for (int k = 0; k <= courses; ++k) {
+            float y = rim + (bottom - rim) * float(k) / courses;
+            p.radius.push_back(1.0f - 0.06f * float(k) / courses - (k % 2 ? 0.012f : 0.0f));
             p.height.push_back(y);
         }
         addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
@@ -64,6 +66,9 @@ ContentScene rum2Scene() {
         addLathe(crater, {0, 0, 0}, bowl, 28, Facing::outside, false);
         for (Point& q : crater.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
+    // the terraces' edges up the crater's bowl, which its rings, ribs and lamps follow
+    const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
+    const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
     {
         // rings of light down the walls, closer together with depth, and ribs from the rim down
         ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
@@ -84,8 +89,6 @@ ContentScene rum2Scene() {
         auto onBowl = [&](float a, float scale, float y) {
             return Point{0.99f * scale * radiusX * std::cos(a), y, 0.99f * scale * radiusZ * std::sin(a)};
         };
-        const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
-        const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
         for (int k = 0; k < 5; ++k) {
             std::vector<Point> ring;
             for (int i = 0; i < 64; ++i) ring.push_back(onBowl(2 * pi * float(i) / 64, bowlRadius[k], bowlHeight[k]));
@@ -98,46 +101,82 @@ ContentScene rum2Scene() {
             addPolyline(rings, rib, false);
         }
     }
-    // The rose: a wheel across the mouth at the rim's height, centred where the late eye looks. Its
-    // radius of 99 keeps it whole in every frame of part 12, whose eye comes within 150 of its
-    // centre: a wider wheel runs off the bottom edge there. Part 4's last eye, 80 above it, sees it
-    // fill the frame. Its terraces face up and are culled from below, so the eye of 46 to 52 s, 20 under them, looks down past nothing. Three
-    // narrow broken rings of warm stone, with no spokes, leave the swarm in full view between them;
-    // the tracery outlines them and the lamps, unlit wire in full colour, mark every crossing and
-    // the rim of the shaft.
-    const Point rose{40, rim, -10};
-    const float terraces[3][2] = {{28, 32}, {59, 64}, {93, 99}};
-    auto onRose = [&](float radius, float a, float lift = 0) {
-        return Point{rose.x + radius * std::cos(a), rose.y + lift, rose.z + radius * std::sin(a)};
+    // The wheels. Part 4's three shots look from heights (500, 20, 120) that no single wheel
+    // suits: the rose at the mouth is a speck from 460 above and is out of sight from under it.
+    // So the wheel is built three times on one pattern, each where one shot looks and sized to lie
+    // whole in all of that shot's frames:
+    // - the rose, radius 80, across the mouth at (40, 40, -10), where the eye of 52 s and all of
+    //   part 12 look: from 80 above it, at 52 s, a wider one runs off the bottom edge;
+    // - a deep wheel, radius 120, at 290 under the rim, just over the highest reach of the swarm, on
+    //   the line of sight of the eye of 46 to 52 s, which stands under the rose; placed so that from
+    //   every eye of part 12 and of 52 s it is whole, a margin in from the edges, and never cut by
+    //   one. Part 12 always sees it, below the rose, so it is drawn in light only, tracery and
+    //   lamps with no stone, and reads there as the wheel's lamps in the deep, not a second wheel;
+    // - a halo, radius 160, hung 260 over the mouth, whose outer two terraces ring the rose and the
+    //   deep wheel in the first shot's frame, three wheels down the shaft's axis; every later eye is
+    //   under it, so its faces (which face up) are culled there, and its lines stay above the
+    //   frames' top edges.
+    // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
+    // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
+    // crossing. The faces face up and are culled from below. Nothing is depth-tested here, so the
+    // meshes lie on one another in the order drawn: the deep wheel comes first, the halo last.
+    struct Wheel {
+        Point centre;
+        float radius;
+        bool inner;  // the innermost terrace and the hub
+        bool stone;  // terraces of stone, or only their tracery and lamps
+    };
+    const Wheel wheels[] = {{{25, -250, -25}, 120, true, false}, {{40, rim, -10}, 80, true, true}, {{-15, 300, -30}, 160, false, true}};
+    const float terraces[3][2] = {{0.28f, 0.32f}, {0.6f, 0.65f}, {0.94f, 1.0f}};
+    auto onWheel = [&](const Wheel& w, float radius, float a, float lift = 0) {
+        return Point{w.centre.x + w.radius * radius * std::cos(a), w.centre.y + lift,
+                     w.centre.z + w.radius * radius * std::sin(a)};
     };
     {
         ContentMesh& wheel = addMesh(s, "rose", "ROSE");
-        for (int t = 0; t < 3; ++t) {
-            int pieces = 12 * (t + 1);
-            for (int i = 0; i < pieces; ++i) {
-                float a0 = 2 * pi * (float(i) + 0.16f) / float(pieces), a1 = 2 * pi * (float(i) + 0.84f) / float(pieces);
-                const int steps = 2;
-                for (int k = 0; k < steps; ++k) {
-                    float b0 = a0 + (a1 - a0) * float(k) / steps, b1 = a0 + (a1 - a0) * float(k + 1) / steps;
-                    addFacingQuad(wheel, onRose(terraces[t][0], b0), onRose(terraces[t][1], b0), onRose(terraces[t][1], b1),
-                                  onRose(terraces[t][0], b1), {0, 1, 0});
+        for (const Wheel& w : wheels) {
+            if (!w.stone) continue;
+            for (int t = w.inner ? 0 : 1; t < 3; ++t) {
+                int pieces = 12 * (t + 1);
+                for (int i = 0; i < pieces; ++i) {
+                    // one quad a piece: a piece spans 20 degrees at most, so its chord lies within 2 %
+                    // of the radius of its arc, under 3 pixels from the closest eye
+                    float a0 = 2 * pi * (float(i) + 0.16f) / float(pieces), a1 = 2 * pi * (float(i) + 0.84f) / float(pieces);
+                    addFacingQuad(wheel, onWheel(w, terraces[t][0], a0), onWheel(w, terraces[t][1], a0),
+                                  onWheel(w, terraces[t][1], a1), onWheel(w, terraces[t][0], a1), {0, 1, 0});
                 }
             }
-        }
-        // the hub
-        for (int i = 0; i < 12; ++i) {
-            float a0 = 2 * pi * float(i) / 12, a1 = 2 * pi * float(i + 1) / 12;
-            addFacingQuad(wheel, onRose(2, a0), onRose(7, a0), onRose(7, a1), onRose(2, a1), {0, 1, 0});
+            if (!w.inner) continue;
+            for (int i = 0; i < 12; ++i) {
+                float a0 = 2 * pi * float(i) / 12, a1 = 2 * pi * float(i + 1) / 12;
+                addFacingQuad(wheel, onWheel(w, 0.02f, a0), onWheel(w, 0.07f, a0), onWheel(w, 0.07f, a1),
+                              onWheel(w, 0.02f, a1), {0, 1, 0});
+            }
         }
     }
     {
         ContentMesh& tracery = addMesh(s, "tracery", "TRACERY");
-        for (int t = 0; t < 3; ++t)
-            for (float r : {terraces[t][0] - 2.5f, terraces[t][1] + 2.5f}) {
-                std::vector<Point> ring;
-                for (int i = 0; i < 96; ++i) ring.push_back(onRose(r, 2 * pi * float(i) / 96, 0.5f));
-                addPolyline(tracery, ring, true);
+        for (const Wheel& w : wheels)
+            for (int t = w.inner ? 0 : 1; t < 3; ++t)
+                for (float r : {terraces[t][0] - 0.025f, terraces[t][1] + 0.025f}) {
+                    // the deep wheel, only ever seen from 270 and more, does with fewer segments
+                    const int segments = w.stone ? 96 : 64;
+                    std::vector<Point> ring;
+                    for (int i = 0; i < segments; ++i) ring.push_back(onWheel(w, r, 2 * pi * float(i) / float(segments), 0.5f));
+                    addPolyline(tracery, ring, true);
+                }
+        // the lowest three of the crater's terraces edged in the wheels' warm line, so that from
+        // part 12's eye, which sees them in a band along the top of the frame, they read as tiers
+        // of the same work and not as grey lines on the dark
+        for (int k = 0; k < 3; ++k) {
+            std::vector<Point> ring;
+            for (int i = 0; i < 96; ++i) {
+                float a = 2 * pi * float(i) / 96;
+                ring.push_back({0.985f * bowlRadius[k] * radiusX * std::cos(a), bowlHeight[k] + 2,
+                                0.985f * bowlRadius[k] * radiusZ * std::sin(a)});
             }
+            addPolyline(tracery, ring, true);
+        }
     }
     {
         ContentMesh& lamps = addMesh(s, "lamps", "LAMP");
@@ -148,21 +187,27 @@ ContentScene rum2Scene() {
             addLine(lamps, c - Point{size, 0, size} * 0.6f, c + Point{size, 0, size} * 0.6f);
             addLine(lamps, c - Point{size, 0, -size} * 0.6f, c + Point{size, 0, -size} * 0.6f);
         };
-        lamp(rose + Point{0, 1, 0}, 6);
-        for (int t = 0; t < 3; ++t) {
-            int count = 12 * (t + 1);
-            for (int i = 0; i < count; ++i)
-                lamp(onRose(0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1), 3 + float(t));
+        for (const Wheel& w : wheels) {
+            // lamps keep to the rose's sizes on screen: the others are seen from further off
+            float scale = w.radius / 99;
+            bool star = w.inner;  // the halo's, seen only from above and close, are plain crosses
+            if (w.inner) lamp(w.centre + Point{0, 1, 0}, 6 * scale);
+            for (int t = w.inner ? 0 : 1; t < 3; ++t) {
+                int count = 12 * (t + 1);
+                for (int i = 0; i < count; ++i)
+                    lamp(onWheel(w, 0.5f * (terraces[t][0] + terraces[t][1]), 2 * pi * float(i) / float(count), 1),
+                         (3 + float(t)) * scale, star);
+            }
         }
         // lights round the shaft's rim and along two terraces of the crater's bowl above it, seen
         // when the eye leans out over the wheel: the bowl's band at the top of the frame reads as
         // tiers of lights, not as a flat wall
         for (int i = 0; i < 64; ++i) lamp(wallPoint(2 * pi * float(i) / 64, rim + 6, 10), 14, false);
-        for (float tier : {1.1f, 1.35f}) {
-            float height = tier < 1.2f ? rim + 120 : rim + 500;
+        for (int k = 0; k < 3; ++k) {
+            const float tier = bowlRadius[k], height = bowlHeight[k], size = 24 + 10.0f * float(k);
             for (int i = 0; i < 56; ++i) {
                 float a = 2 * pi * (float(i) + 0.5f) / 56;
-                lamp({0.985f * tier * radiusX * std::cos(a), height, 0.985f * tier * radiusZ * std::sin(a)}, tier < 1.2f ? 20 : 28, false);
+                lamp({0.985f * tier * radiusX * std::cos(a), height + 4, 0.985f * tier * radiusZ * std::sin(a)}, size, false);
             }
         }
     }
@@ -214,7 +259,7 @@ ContentScene rum2Scene() {
         struct Disc {
             float x, y, r;
         };
-        const float edge = 0.97f * std::tan(55 * pi / 180);
+        const float frameEdge = std::tan(55 * pi / 180), edge = 0.9f * frameEdge;
         auto onScreen = [&](const View& v, Point p, float radius, Disc& disc) {
             Point d = p - v.eye;
             float depth = dot(d, v.forward);
@@ -222,7 +267,7 @@ ContentScene rum2Scene() {
             disc = {dot(d, v.side) / depth, dot(d, v.up) / depth, radius / depth};
             float x = std::fabs(disc.x), y = std::fabs(disc.y);
             if (x + disc.r < edge && y + disc.r < edge) return 1.0f;
-            if (x - disc.r < edge / 0.97f && y - disc.r < edge / 0.97f) return -1.5f;
+            if (x - disc.r < frameEdge && y - disc.r < frameEdge) return -3.0f;
             return 0.0f;
         };
         auto path = [](int mesh, int t) {
