@@ -14,8 +14,8 @@ namespace content {
 // luminance of 40, and anything beyond 250 is a pale grey. So the picture is built in depth: the
 // title lies over the bare rust sky in the middle of the frame, the crystal stands below it, and
 // the beats raise an avenue of lime glass obelisks from the edges of the frame inwards and away,
-// greying into the fog. The darks are a basalt floor and eave about the turning axis, 20 below the
-// eye's lowest point and 20 above its highest.
+// greying into the fog. The dark is a basalt floor about the turning axis, 20 below the eye's
+// lowest point; above the title there is only the rust sky (an eave there read as a pipe's inside).
 // The title is tinted by the last mesh drawn, which is always lime glass.
 namespace {
 
@@ -61,13 +61,12 @@ ContentScene testScene() {
     const float ground = -330;
     {
         ContentMesh& stones = addMesh(s, "stones", "BASALT");
-        // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor and a basalt
-        // eave ring the axis about the eye, their inner edges 80 ahead of it, inside the fog's dark
-        // reach; rings, so the turning does not move them. The eye bobs between them, 20 clear of
-        // each: low, it sees the floor along the bottom edge of the frame, high, the eave along the
-        // top, and their far sides stay a fogged grey behind the title rather than a black bar.
-        addLathe(stones, {0, 0, 0}, Profile{{170, 170, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
-        addLathe(stones, {0, 0, 0}, Profile{{275, 170, 170}, {110, 110, 140}}, 48, Facing::outside, false);
+        // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor rings the
+        // axis about the eye, a ring so the turning does not move it. Its inner edge is only 45 ahead
+        // of the eye: low, the eye sees it along the bottom edge of the frame, and past that edge it
+        // looks down into the pit where the obelisks stand, which a wider floor would hide to their
+        // crowns.
+        addLathe(stones, {0, 0, 0}, Profile{{205, 205, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
     }
     {
         // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
@@ -91,14 +90,14 @@ ContentScene testScene() {
         addLine(unused, {0, 0, 0}, {0, 1, 0});
     }
     // The obelisks, near to far, left and right in turn. At distance d ahead of the eye an obelisk
-    // stands at a share of the half frame that shrinks from 0.9 to 0.48, so the avenue narrows
+    // stands at a share of the half frame that shrinks from 0.78 to 0.42, so the avenue narrows
     // towards the crystal yet never stands in front of it or under the title; the first pair is
     // bright against the rust, the last a ghost in the fog.
     for (int i = 0; i < 20; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float t = float(i) / 19;
         float d = 120 + 560 * std::pow(t, 1.3f);
-        float share = 0.9f - 0.42f * t;
+        float share = 0.78f - 0.36f * t;
         float x = side * share * 1.43f * d;
         float z = 250 - d;
         float width = 9 + 16 * t;
