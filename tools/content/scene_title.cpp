@@ -19,35 +19,36 @@ namespace content {
 // The title is tinted by the last mesh drawn, which is always lime glass.
 namespace {
 
-// Upright on the turning axis, a little under the line of sight, 250 from the eye: near enough to
-// keep its lime through the fog, and wide enough (two fifths of the frame) to frame the middle
-// between the two arms of the avenue. Its opening is wider than the crystal, which rises through
-// it on the beat that raises it.
-const Point gateCentre{0, 20, 0};
+// Upright a little under the line of sight, 150 from the eye and at three fifths of the size it
+// would need at the turning axis: the same two fifths of the frame between the two arms of the
+// avenue, but with less of the fog's pallor over its lime. The crystal rises behind its opening on
+// the beat that raises it.
+const Point gateCentre{0, 22, 100};
+const float gateSize = 0.6f;
 
 // a thick ring with eight short teeth pointing inwards, like a sun gate
 void addEndGate(ContentMesh& m) {
-    addTorus(m, gateCentre, 152, 15, 40, 6, 2, false);
+    addTorus(m, gateCentre, 152 * gateSize, 15 * gateSize, 40, 6, 2, false);
     for (int k = 0; k < 8; ++k) {
         float a = 2 * pi * (float(k) + 0.5f) / 8;
         size_t first = m.positions.size();
         addPolyhedron(m, {0, 0, 0}, 1, 1);
-        scaleVertices(m, first, {26, 10, 10});
+        scaleVertices(m, first, Point{26, 10, 10} * gateSize);
         rotateVerticesZ(m, first, a);
-        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 124.0f);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * (124 * gateSize));
     }
 }
 
 // eight long rays from a jewel at the gate's centre, reaching nearly to its teeth
 void addEndStar(ContentMesh& m) {
-    addPolyhedron(m, gateCentre, 26, 2);
+    addPolyhedron(m, gateCentre, 26 * gateSize, 2);
     for (int k = 0; k < 8; ++k) {
         float a = 2 * pi * float(k) / 8;
         size_t first = m.positions.size();
         addPolyhedron(m, {0, 0, 0}, 1, 1);
-        scaleVertices(m, first, {42, 8, 8});
+        scaleVertices(m, first, Point{42, 8, 8} * gateSize);
         rotateVerticesZ(m, first, a);
-        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 70.0f);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * (70 * gateSize));
     }
 }
 
