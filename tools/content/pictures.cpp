@@ -374,20 +374,63 @@ Canvas ever() {
     return c;
 }
 
+// Copies the cells of one letter of the pixel face from `from` into `to`, some left out and the
+// rest blown up and to the right: `drop` is the share left out, `drift` how far the others fly, in
+// cells. The letter's grid starts at (left, top) with cells cw wide and ch tall; the choice of cells
+// is a fixed hash, so the picture is the same on every build.
+void scatterCells(const Mask& from, Mask& to, float left, float top, float cw, float ch, float drop, float drift,
+                  unsigned seed) {
+    auto hash = [](unsigned v) {
+        v ^= v >> 16;
+        v *= 0x7feb352dU;
+        v ^= v >> 15;
+        v *= 0x846ca68bU;
+        v ^= v >> 16;
+        return float(v & 0xffffU) / 65535.0f;
+    };
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 6; ++col) {
+            unsigned key = seed * 131U + unsigned(row) * 7U + unsigned(col);
+            // the wind takes the letter from its top: the higher cells are the likelier gone and fly
+            // the furthest, the foot stays
+            if (hash(key * 3U) < drop * (1.5f - float(row) / 4)) continue;
+            float lift = drift * (0.4f + 0.6f * hash(key * 3U + 1)) * (1.2f - float(row) / 7);
+            int dx = int(lift * 2.2f * cw), dy = -int(lift * 1.4f * ch * hash(key * 3U + 2));
+            int x0 = int(left + float(col) * cw), y0 = int(top + float(row) * ch);
+            for (int y = y0; y < int(top + float(row + 1) * ch); ++y)
+                for (int x = x0; x < int(left + float(col + 1) * cw); ++x) {
+                    int tx = x + dx, ty = y + dy;
+                    if (x < 0 || y < 0 || x >= from.width || y >= from.height) continue;
+                    if (tx < 0 || ty < 0 || tx >= to.width || ty >= to.height) continue;
+                    float& v = to.value[size_t(ty) * size_t(to.width) + size_t(tx)];
+                    v = std::max(v, from.value[size_t(y) * size_t(from.width) + size_t(x)]);
+                }
+        }
+}
+
 Canvas forget() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     PixelStyle big = pixels(11, squareSqueeze, 1.4f);
     const char* letters[] = {"F", "O", "R", "G", "E", "T"};
+    const float top = 140, cw = big.cell * big.xScale;
     float x = 256 - measurePixelText(big, "FORGET") / 2;
     for (int i = 0; i < 6; ++i) {
-        // each letter a little fainter and more blurred than the one before
+        // FOR stands whole, each letter a little fainter and softer than the one before; in GET the
+        // word comes apart into its cells, more of them gone and the rest blown further at every
+        // letter, so even a still shows which way the word goes
         Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-        float w = maskPixelText(face, edge, big, letters[i], x, 140, Align::left);
-        blurMask(face, i);
-        float bright = 1.0f - 0.15f * float(i);
+        float w = maskPixelText(face, edge, big, letters[i], x, top, Align::left);
+        if (i >= 3) {
+            Mask scattered = makeMask(pictureWidth, pictureHeight);
+            const float drop[] = {0.04f, 0.1f, 0.18f}, drift[] = {0.12f, 0.24f, 0.36f};
+            scatterCells(face, scattered, x, top, cw, big.cell, drop[i - 3], drift[i - 3], unsigned(i));
+            face = scattered;
+        }
+        blurMask(face, std::min(i, 3 - i / 3 * 2));  // 0, 1, 2, then 1: loose cells stay crisp
+        float bright = 1.0f - 0.09f * float(i);
         addMask(c, face, {bright, bright, bright});
         if (i < 3) addMask(c, edge, {0.3f, 0.3f, 0.3f});
-        x += w + big.tracking * big.cell * big.xScale;
+        x += w + big.tracking * cw;
     }
     // the subtitle keeps a margin on both sides of the frame
     addPixelText(c, pixels(2.1f, squareSqueeze, 2), "WHAT LIES FURTHER THAN THE FOG", 256, 228, Align::centre,
