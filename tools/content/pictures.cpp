@@ -45,8 +45,8 @@ void addGlowing(Canvas& canvas, const Mask& mask, Rgb colour, int radius, float 
 
 // The logo: QUARZEL in the demo's pixel face at full height, every cell a bevelled block of chrome
 // (bright top edge, a dark band across the middle row as a horizon reflected in metal, a warm
-// lower half), an outline of one dim cell's edge around the word, a tag [29] cut into the last
-// letter's shoulder and two glints of light on the first and fifth letters. The overlay is added,
+// lower half), an outline of one dim cell's edge around the word, a tag [29] under the last
+// letter and two glints of light on the first and fifth letters. The overlay is added,
 // so dark is transparent: the bevel and the chrome are all brightness.
 // The logo's letterforms: strokes on a 5 x 7 grid in units, y down, each a round-capped line or
 // an arc (centre, radii, from and to in degrees, 0 pointing right, 90 down).
@@ -131,9 +131,9 @@ Canvas title() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     const char* word = "QUARZEL";
     // The part slides the picture to the right from 14.5 s until only its first 80 or so columns
-    // are left on screen at the last frame: those hold the tag alone, which therefore ends the part
-    // whole at the right edge. The word stands right of it, a little smaller.
-    const float centre = 298, top = 62, unit = 18, height = 7 * unit;
+    // are left on screen at the last frame: those stay empty, so the part ends on its gate alone
+    // and nothing of the title lingers at the edge. The word stands right of them.
+    const float centre = 280, top = 64, unit = 16.6f, height = 7 * unit;
     Mask face = logoMask(word, centre, top, unit, 1.5f * unit);
     Mask outline = grownMask(face, 4);
     Mask halo = grownMask(face, 12);
@@ -181,16 +181,17 @@ Canvas title() {
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the tag, level with the word's middle in the columns left of it, and the lines above and below
-    PixelStyle tag = pixels(5.4f, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", 17, top + height / 2 - 19, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    // the lines above and below the word, and the tag at the end of the lower one, under the last
+    // letter, so it leaves with the word
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
+    addPixelText(c, small, "[29]", wordLeft + advance * 7 - 0.6f * unit, top + height + 16, Align::right,
+                 {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
     addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
                  {0.4f, 0.38f, 0.35f}, 0.0f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, centre - 216, 24, centre - 96, 25.2f);
-    maskRect(rules, centre + 96, 24, centre + 204, 25.2f);
+    maskRect(rules, centre - 186, 24, centre - 96, 25.2f);
+    maskRect(rules, centre + 96, 24, centre + 186, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
     return c;
 }
