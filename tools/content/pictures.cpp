@@ -45,8 +45,8 @@ void addGlowing(Canvas& canvas, const Mask& mask, Rgb colour, int radius, float 
 
 // The logo: QUARZEL in the demo's pixel face at full height, every cell a bevelled block of chrome
 // (bright top edge, a dark band across the middle row as a horizon reflected in metal, a warm
-// lower half), an outline of one dim cell's edge around the word, a tag [29] cut into the last
-// letter's shoulder and two glints of light on the first and fifth letters. The overlay is added,
+// lower half), an outline of one dim cell's edge around the word, a tag [29] under the last
+// letter and two glints of light on the first and fifth letters. The overlay is added,
 // so dark is transparent: the bevel and the chrome are all brightness.
 // The logo's letterforms: strokes on a 5 x 7 grid in units, y down, each a round-capped line or
 // an arc (centre, radii, from and to in degrees, 0 pointing right, 90 down).
@@ -131,9 +131,9 @@ Canvas title() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     const char* word = "QUARZEL";
     // The part slides the picture to the right from 14.5 s until only its first 80 or so columns
-    // are left on screen at the last frame: those hold the tag alone, which therefore ends the part
-    // whole at the right edge. The word stands right of it, a little smaller.
-    const float centre = 298, top = 62, unit = 18, height = 7 * unit;
+    // are left on screen at the last frame: those stay empty, so the part ends on its gate alone
+    // and nothing of the title lingers at the edge. The word stands right of them.
+    const float centre = 280, top = 64, unit = 16.6f, height = 7 * unit;
     Mask face = logoMask(word, centre, top, unit, 1.5f * unit);
     Mask outline = grownMask(face, 4);
     Mask halo = grownMask(face, 12);
@@ -181,16 +181,17 @@ Canvas title() {
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the tag, level with the word's middle in the columns left of it, and the lines above and below
-    PixelStyle tag = pixels(5.4f, wideSqueeze, 1);
-    addPixelText(c, tag, "[29]", 17, top + height / 2 - 19, Align::left, {0.62f, 0.46f, 0.28f}, 0.3f, 2);
+    // the lines above and below the word, and the tag at the end of the lower one, under the last
+    // letter, so it leaves with the word
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
+    addPixelText(c, small, "[29]", wordLeft + advance * 7 - 0.6f * unit, top + height + 16, Align::right,
+                 {0.62f, 0.46f, 0.28f}, 0.3f, 2);
     addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
     addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
                  {0.4f, 0.38f, 0.35f}, 0.0f);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, centre - 216, 24, centre - 96, 25.2f);
-    maskRect(rules, centre + 96, 24, centre + 204, 25.2f);
+    maskRect(rules, centre - 186, 24, centre - 96, 25.2f);
+    maskRect(rules, centre + 96, 24, centre + 186, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
     return c;
 }
@@ -374,20 +375,63 @@ Canvas ever() {
     return c;
 }
 
+// Copies the cells of one letter of the pixel face from `from` into `to`, some left out and the
+// rest blown up and to the right: `drop` is the share left out, `drift` how far the others fly, in
+// cells. The letter's grid starts at (left, top) with cells cw wide and ch tall; the choice of cells
+// is a fixed hash, so the picture is the same on every build.
+void scatterCells(const Mask& from, Mask& to, float left, float top, float cw, float ch, float drop, float drift,
+                  unsigned seed) {
+    auto hash = [](unsigned v) {
+        v ^= v >> 16;
+        v *= 0x7feb352dU;
+        v ^= v >> 15;
+        v *= 0x846ca68bU;
+        v ^= v >> 16;
+        return float(v & 0xffffU) / 65535.0f;
+    };
+    for (int row = 0; row < 7; ++row)
+        for (int col = 0; col < 6; ++col) {
+            unsigned key = seed * 131U + unsigned(row) * 7U + unsigned(col);
+            // the wind takes the letter from its top: the higher cells are the likelier gone and fly
+            // the furthest, the foot stays
+            if (hash(key * 3U) < drop * (1.5f - float(row) / 4)) continue;
+            float lift = drift * (0.4f + 0.6f * hash(key * 3U + 1)) * (1.2f - float(row) / 7);
+            int dx = int(lift * 2.2f * cw), dy = -int(lift * 1.4f * ch * hash(key * 3U + 2));
+            int x0 = int(left + float(col) * cw), y0 = int(top + float(row) * ch);
+            for (int y = y0; y < int(top + float(row + 1) * ch); ++y)
+                for (int x = x0; x < int(left + float(col + 1) * cw); ++x) {
+                    int tx = x + dx, ty = y + dy;
+                    if (x < 0 || y < 0 || x >= from.width || y >= from.height) continue;
+                    if (tx < 0 || ty < 0 || tx >= to.width || ty >= to.height) continue;
+                    float& v = to.value[size_t(ty) * size_t(to.width) + size_t(tx)];
+                    v = std::max(v, from.value[size_t(y) * size_t(from.width) + size_t(x)]);
+                }
+        }
+}
+
 Canvas forget() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     PixelStyle big = pixels(11, squareSqueeze, 1.4f);
     const char* letters[] = {"F", "O", "R", "G", "E", "T"};
+    const float top = 140, cw = big.cell * big.xScale;
     float x = 256 - measurePixelText(big, "FORGET") / 2;
     for (int i = 0; i < 6; ++i) {
-        // each letter a little fainter and more blurred than the one before
+        // FOR stands whole, each letter a little fainter and softer than the one before; in GET the
+        // word comes apart into its cells, more of them gone and the rest blown further at every
+        // letter, so even a still shows which way the word goes
         Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
-        float w = maskPixelText(face, edge, big, letters[i], x, 140, Align::left);
-        blurMask(face, i);
-        float bright = 1.0f - 0.15f * float(i);
+        float w = maskPixelText(face, edge, big, letters[i], x, top, Align::left);
+        if (i >= 3) {
+            Mask scattered = makeMask(pictureWidth, pictureHeight);
+            const float drop[] = {0.04f, 0.1f, 0.18f}, drift[] = {0.12f, 0.24f, 0.36f};
+            scatterCells(face, scattered, x, top, cw, big.cell, drop[i - 3], drift[i - 3], unsigned(i));
+            face = scattered;
+        }
+        blurMask(face, std::min(i, 3 - i / 3 * 2));  // 0, 1, 2, then 1: loose cells stay crisp
+        float bright = 1.0f - 0.09f * float(i);
         addMask(c, face, {bright, bright, bright});
         if (i < 3) addMask(c, edge, {0.3f, 0.3f, 0.3f});
-        x += w + big.tracking * big.cell * big.xScale;
+        x += w + big.tracking * cw;
     }
     // the subtitle keeps a margin on both sides of the frame
     addPixelText(c, pixels(2.1f, squareSqueeze, 2), "WHAT LIES FURTHER THAN THE FOG", 256, 228, Align::centre,

@@ -65,8 +65,14 @@ ContentScene plasmaScene() {
     }
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
     addSphere(body, centre, 143, 20, 28, true);
+    // The field waves twice across the plasma grid, and the sphere's mapping spans it whole, so the
+    // body broke into a dozen spikes; over half the grid each way it swells into a few broad lobes
+    // that roll round it, a body of plasma rather than a crystal. The template is a little larger
+    // to keep the lobed body's share of the frame.
+    for (float& u : body.u) u *= 0.5f;
+    for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 143, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 152, 20, 28, true);
     {
         // the sun's black disc, just in front of the grey ground, and its warm rim
         ContentMesh& disc = addMesh(s, "disc", "VOID");

@@ -14,40 +14,41 @@ namespace content {
 // luminance of 40, and anything beyond 250 is a pale grey. So the picture is built in depth: the
 // title lies over the bare rust sky in the middle of the frame, the crystal stands below it, and
 // the beats raise an avenue of lime glass obelisks from the edges of the frame inwards and away,
-// greying into the fog. The darks are a basalt floor and eave about the turning axis, 20 below the
-// eye's lowest point and 20 above its highest.
+// greying into the fog. The dark is a basalt floor about the turning axis, 20 below the eye's
+// lowest point; above the title there is only the rust sky (an eave there read as a pipe's inside).
 // The title is tinted by the last mesh drawn, which is always lime glass.
 namespace {
 
-// Upright on the turning axis, a little under the line of sight, 250 from the eye: near enough to
-// keep its lime through the fog, and wide enough (two fifths of the frame) to frame the middle
-// between the two arms of the avenue. Its opening is wider than the crystal, which rises through
-// it on the beat that raises it.
-const Point gateCentre{0, 20, 0};
+// Upright a little under the line of sight, 150 from the eye and at three fifths of the size it
+// would need at the turning axis: the same two fifths of the frame between the two arms of the
+// avenue, but with less of the fog's pallor over its lime. The crystal rises behind its opening on
+// the beat that raises it.
+const Point gateCentre{0, 22, 100};
+const float gateSize = 0.6f;
 
 // a thick ring with eight short teeth pointing inwards, like a sun gate
 void addEndGate(ContentMesh& m) {
-    addTorus(m, gateCentre, 152, 15, 40, 6, 2, false);
+    addTorus(m, gateCentre, 152 * gateSize, 15 * gateSize, 40, 6, 2, false);
     for (int k = 0; k < 8; ++k) {
         float a = 2 * pi * (float(k) + 0.5f) / 8;
         size_t first = m.positions.size();
         addPolyhedron(m, {0, 0, 0}, 1, 1);
-        scaleVertices(m, first, {26, 10, 10});
+        scaleVertices(m, first, Point{26, 10, 10} * gateSize);
         rotateVerticesZ(m, first, a);
-        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 124.0f);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * (124 * gateSize));
     }
 }
 
 // eight long rays from a jewel at the gate's centre, reaching nearly to its teeth
 void addEndStar(ContentMesh& m) {
-    addPolyhedron(m, gateCentre, 26, 2);
+    addPolyhedron(m, gateCentre, 26 * gateSize, 2);
     for (int k = 0; k < 8; ++k) {
         float a = 2 * pi * float(k) / 8;
         size_t first = m.positions.size();
         addPolyhedron(m, {0, 0, 0}, 1, 1);
-        scaleVertices(m, first, {42, 8, 8});
+        scaleVertices(m, first, Point{42, 8, 8} * gateSize);
         rotateVerticesZ(m, first, a);
-        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * 70.0f);
+        translateVertices(m, first, gateCentre + Point{std::cos(a), std::sin(a), 0} * (70 * gateSize));
     }
 }
 
@@ -61,13 +62,12 @@ ContentScene testScene() {
     const float ground = -330;
     {
         ContentMesh& stones = addMesh(s, "stones", "BASALT");
-        // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor and a basalt
-        // eave ring the axis about the eye, their inner edges 80 ahead of it, inside the fog's dark
-        // reach; rings, so the turning does not move them. The eye bobs between them, 20 clear of
-        // each: low, it sees the floor along the bottom edge of the frame, high, the eave along the
-        // top, and their far sides stay a fogged grey behind the title rather than a black bar.
-        addLathe(stones, {0, 0, 0}, Profile{{170, 170, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
-        addLathe(stones, {0, 0, 0}, Profile{{275, 170, 170}, {110, 110, 140}}, 48, Facing::outside, false);
+        // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor rings the
+        // axis about the eye, a ring so the turning does not move it. Its inner edge is only 45 ahead
+        // of the eye: low, the eye sees it along the bottom edge of the frame, and past that edge it
+        // looks down into the pit where the obelisks stand, which a wider floor would hide to their
+        // crowns.
+        addLathe(stones, {0, 0, 0}, Profile{{205, 205, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
     }
     {
         // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
@@ -91,14 +91,14 @@ ContentScene testScene() {
         addLine(unused, {0, 0, 0}, {0, 1, 0});
     }
     // The obelisks, near to far, left and right in turn. At distance d ahead of the eye an obelisk
-    // stands at a share of the half frame that shrinks from 0.9 to 0.48, so the avenue narrows
+    // stands at a share of the half frame that shrinks from 0.78 to 0.42, so the avenue narrows
     // towards the crystal yet never stands in front of it or under the title; the first pair is
     // bright against the rust, the last a ghost in the fog.
     for (int i = 0; i < 20; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float t = float(i) / 19;
         float d = 120 + 560 * std::pow(t, 1.3f);
-        float share = 0.9f - 0.42f * t;
+        float share = 0.78f - 0.36f * t;
         float x = side * share * 1.43f * d;
         float z = 250 - d;
         float width = 9 + 16 * t;
