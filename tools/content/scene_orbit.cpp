@@ -36,21 +36,6 @@ ContentScene orbitScene() {
         addLathe(hall, {0, -300, 0}, Profile{{0, 300, 560, 900}, {0, 0, 0, 0}}, 24, Facing::outside, false);
     }
     {
-        // Ribs along the ceiling toward the opening and rings across them, dim lines that give the
-        // dark its depth, and a line along the ledge's lip so its edge reads as a parapet. Cut at
-        // the same rows as the surfaces, for the same fog.
-        ContentMesh& ribs = addMesh(s, "ribs", "RIB");
-        for (int k = 0; k < 32; ++k) {
-            float a = 2 * pi * float(k) / 32;
-            Point d{std::cos(a), 0, std::sin(a)};
-            std::vector<Point> rib;
-            for (float r : ceilingRows) rib.push_back(Point{0, 231, 0} + d * r);
-            addPolyline(ribs, rib, false);
-        }
-        for (float r : {160.0f, 420.0f}) addPolyline(ribs, circle({0, 231, 0}, r, 48), true);
-        addPolyline(ribs, circle({0, 81, 0}, 521, 64), true);
-    }
-    {
         // Seven gates within 330 of the middle, so from the orbit (600 out) the nearest stands
         // at least 270 off and whole in the frame; the middle ones widest, so the row reads as one
         // lens-shaped whole from the side and as nested rings from its ends.
@@ -66,6 +51,22 @@ ContentScene orbitScene() {
         addPolyhedron(core, {0, 0, 0}, 70, 2);
         addPolyhedron(core, {0, 0, -300}, 40, 1);
         addPolyhedron(core, {0, 0, 300}, 40, 1);
+    }
+    {
+        // Ribs along the ceiling toward the opening and rings across them, dim lines that give the
+        // dark its depth, and a line along the ledge's lip so its edge reads as a parapet. Cut at
+        // the same rows as the surfaces, for the same fog. After the gates, so that the gates keep
+        // the place, and with it the measuring colour, they had before the hall came.
+        ContentMesh& ribs = addMesh(s, "ribs", "RIB");
+        for (int k = 0; k < 32; ++k) {
+            float a = 2 * pi * float(k) / 32;
+            Point d{std::cos(a), 0, std::sin(a)};
+            std::vector<Point> rib;
+            for (float r : ceilingRows) rib.push_back(Point{0, 231, 0} + d * r);
+            addPolyline(ribs, rib, false);
+        }
+        for (float r : {160.0f, 420.0f}) addPolyline(ribs, circle({0, 231, 0}, r, 48), true);
+        addPolyline(ribs, circle({0, 81, 0}, 521, 64), true);
     }
     {
         // the rail: its centre decides where the particle stream runs
