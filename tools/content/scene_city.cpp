@@ -31,7 +31,7 @@ ContentScene cityScene() {
                    glow("DUSK 1", 160, 133, 107), glow("DUSK 2", 150, 116, 79),
                    glow("DUSK 3", 140, 95, 57), glow("DUSK 4", 124, 75, 43), glow("DUSK 5", 106, 55, 32),
                    glow("DUSK 6", 95, 40, 27), glow("DUSK 7", 84, 33, 22),
-                   glow("GROUND 1", 66, 30, 20), glow("GROUND 2", 92, 44, 28), glow("GROUND 3", 130, 62, 34),
+                   glow("CORE", 140, 50, 27), glow("GROUND 1", 66, 30, 20), glow("GROUND 2", 92, 44, 28), glow("GROUND 3", 130, 62, 34),
                    glow("GROUND 4", 176, 88, 44), glow("GROUND 5", 222, 128, 66)};
     const int frames = 752;
     auto path = [](float t) {
@@ -54,8 +54,17 @@ ContentScene cityScene() {
         ContentMesh roofs;
         roofs.name = "roofs";
         roofs.material = "GREEN FLAT";
+        // The part blends the towers over what lies behind them, so a tower seen in front of
+        // another showed it through its walls. Each tower of the avenue has an opaque core just
+        // inside its walls, drawn first, in about the sky's rust once lit: the walls blend over it
+        // and look as they did against the sky, solid. Only the core's faces toward the path and
+        // at its ends are built, the ones the flight sees, to keep the scene's faces in budget.
+        ContentMesh cores;
+        cores.name = "cores";
+        cores.material = "CORE";
         // a tower of half-widths w (along `along`) and d, with its roof rim, floor bands and mast
-        auto tower = [&](Point c, Point along, float w, float d, float h) {
+        // `side` (1 or -1) for a tower of the avenue: which way it stands from the path, across it
+        auto tower = [&](Point c, Point along, float w, float d, float h, float side = 0) {
             Point across{-along.z, 0, along.x};
             auto corner = [&](float u, float v, float grow) {
                 return c + along * (u * (w + grow)) + across * (v * (d + grow));
@@ -67,6 +76,17 @@ ContentScene cityScene() {
             }
             // no floor: nobody looks at a tower from below
             addPrism(towers, xz, 0, h, Facing::outside, false);
+            if (side != 0) {
+                // the core's faces toward the path and at the ends, the ones the flight sees
+                auto at = [&](float u, float v, float y) {
+                    Point q = corner(u, v, -2);
+                    return Point{q.x, y, q.z};
+                };
+                float top = h - 2, v = -side;
+                addFacingQuad(cores, at(-1, v, 0), at(1, v, 0), at(1, v, top), at(-1, v, top), across * v);
+                addFacingQuad(cores, at(1, -1, 0), at(1, 1, 0), at(1, 1, top), at(1, -1, top), along);
+                addFacingQuad(cores, at(-1, -1, 0), at(-1, 1, 0), at(-1, 1, top), at(-1, -1, top), along * -1.0f);
+            }
             auto band = [&](float y, float grow) {
                 std::vector<Point> rim;
                 for (Point q : {corner(-1, -1, grow), corner(1, -1, grow), corner(1, 1, grow), corner(-1, 1, grow)})
@@ -96,7 +116,7 @@ ContentScene cityScene() {
                     float w = random.range(22, 32), d = random.range(20, 28);
                     Point c = Point{p.x, 0, p.z} + across * (side * (125 + d));
                     if (nearPath(c.x, c.z, 100 + std::max(w, d))) continue;
-                    tower(c, along, w, d, random.range(140, 320));
+                    tower(c, along, w, d, random.range(140, 320), side);
                 }
             }
         }
@@ -111,6 +131,7 @@ ContentScene cityScene() {
             }
         }
         s.meshes.push_back(std::move(roofs));
+        s.meshes.insert(s.meshes.begin(), std::move(cores));  // before the towers it lies in
     }
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
@@ -125,7 +146,7 @@ ContentScene cityScene() {
         const char* names[count][2] = {{"ground", "GROUND 1"}, {"ground 2", "GROUND 2"}, {"ground 3", "GROUND 3"},
                                        {"ground 4", "GROUND 4"}, {"ground 5", "GROUND 5"}};
         const float rows[count + 1] = {0, 900, 1500, 2100, 2600, 3100};
-        const int segments = 24;
+        const int segments = 12;
         for (int b = 0; b < count; ++b) {
             ContentMesh& ring = addMesh(s, names[b][0], names[b][1]);
             for (int k = 0; k < segments; ++k) {
@@ -146,7 +167,7 @@ ContentScene cityScene() {
         for (int ring = 0; ring < 2; ++ring) {
             ContentMesh& m = ring ? farRing : nearRing;
             float radius = ring ? 2700.0f : 1500.0f;
-            int count = ring ? 30 : 24;
+            int count = ring ? 22 : 18;
             for (int k = 0; k < count; ++k) {
                 float a = 2 * pi * (float(k) + far.next() * 0.6f) / float(count);
                 float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(60, 200) * (ring ? 1.8f : 1.0f);
@@ -172,7 +193,7 @@ ContentScene cityScene() {
         ContentMesh* bands = &s.meshes[s.meshes.size() - count];
         // the last steps differ from the sky by little, so the glow has no hard upper edge
         const float radius = 3100, tops[count + 1] = {-2, 300, 650, 1050, 1500, 1950, 2400, 2900};
-        const int segments = 24;
+        const int segments = 16;
         auto at = [&](int k, float level) {
             float a = 2 * pi * float(k) / segments;
             const float rise = 0.6f;
