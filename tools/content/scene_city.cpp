@@ -27,11 +27,12 @@ ContentScene cityScene() {
     ContentScene s;
     s.entry = "5d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135, 1, true), material("GREEN FLAT", 215, 125, 35, 1, true),
-                   material("ORANGE FLAT", 205, 125, 5), matte("ASPHALT", 22, 14, 13), matte("HAZE", 66, 34, 30),
-                   matte("FAR HAZE", 100, 52, 42),
-                   glow("DUSK 1", 255, 214, 140), glow("DUSK 2", 252, 178, 100),
-                   glow("DUSK 3", 238, 140, 72), glow("DUSK 4", 214, 108, 52), glow("DUSK 5", 190, 82, 40),
-                   glow("DUSK 6", 170, 64, 31), glow("DUSK 7", 160, 56, 27)};
+                   material("ORANGE FLAT", 205, 125, 5), matte("HAZE", 66, 34, 30), matte("FAR HAZE", 100, 52, 42),
+                   glow("DUSK 1", 160, 133, 107), glow("DUSK 2", 150, 116, 79),
+                   glow("DUSK 3", 140, 95, 57), glow("DUSK 4", 124, 75, 43), glow("DUSK 5", 106, 55, 32),
+                   glow("DUSK 6", 95, 40, 27), glow("DUSK 7", 84, 33, 22),
+                   glow("CORE", 140, 50, 27), glow("GROUND 1", 66, 30, 20), glow("GROUND 2", 92, 44, 28), glow("GROUND 3", 130, 62, 34),
+                   glow("GROUND 4", 176, 88, 44), glow("GROUND 5", 222, 128, 66)};
     const int frames = 752;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -53,8 +54,17 @@ ContentScene cityScene() {
         ContentMesh roofs;
         roofs.name = "roofs";
         roofs.material = "GREEN FLAT";
+        // The part blends the towers over what lies behind them, so a tower seen in front of
+        // another showed it through its walls. Each tower of the avenue has an opaque core just
+        // inside its walls, drawn first, in about the sky's rust once lit: the walls blend over it
+        // and look as they did against the sky, solid. Only the core's faces toward the path and
+        // at its ends are built, the ones the flight sees, to keep the scene's faces in budget.
+        ContentMesh cores;
+        cores.name = "cores";
+        cores.material = "CORE";
         // a tower of half-widths w (along `along`) and d, with its roof rim, floor bands and mast
-        auto tower = [&](Point c, Point along, float w, float d, float h) {
+        // `side` (1 or -1) for a tower of the avenue: which way it stands from the path, across it
+        auto tower = [&](Point c, Point along, float w, float d, float h, float side = 0) {
             Point across{-along.z, 0, along.x};
             auto corner = [&](float u, float v, float grow) {
                 return c + along * (u * (w + grow)) + across * (v * (d + grow));
@@ -66,6 +76,17 @@ ContentScene cityScene() {
             }
             // no floor: nobody looks at a tower from below
             addPrism(towers, xz, 0, h, Facing::outside, false);
+            if (side != 0) {
+                // the core's faces toward the path and at the ends, the ones the flight sees
+                auto at = [&](float u, float v, float y) {
+                    Point q = corner(u, v, -2);
+                    return Point{q.x, y, q.z};
+                };
+                float top = h - 2, v = -side;
+                addFacingQuad(cores, at(-1, v, 0), at(1, v, 0), at(1, v, top), at(-1, v, top), across * v);
+                addFacingQuad(cores, at(1, -1, 0), at(1, 1, 0), at(1, 1, top), at(1, -1, top), along);
+                addFacingQuad(cores, at(-1, -1, 0), at(-1, 1, 0), at(-1, 1, top), at(-1, -1, top), along * -1.0f);
+            }
             auto band = [&](float y, float grow) {
                 std::vector<Point> rim;
                 for (Point q : {corner(-1, -1, grow), corner(1, -1, grow), corner(1, 1, grow), corner(-1, 1, grow)})
@@ -95,7 +116,7 @@ ContentScene cityScene() {
                     float w = random.range(22, 32), d = random.range(20, 28);
                     Point c = Point{p.x, 0, p.z} + across * (side * (125 + d));
                     if (nearPath(c.x, c.z, 100 + std::max(w, d))) continue;
-                    tower(c, along, w, d, random.range(140, 320));
+                    tower(c, along, w, d, random.range(140, 320), side);
                 }
             }
         }
@@ -110,31 +131,46 @@ ContentScene cityScene() {
             }
         }
         s.meshes.push_back(std::move(roofs));
+        s.meshes.insert(s.meshes.begin(), std::move(cores));  // before the towers it lies in
     }
     {
         ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
         addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
     }
     {
-        // Black ground under the streets, out to the horizon: the street lines read on it and
-        // the towers stand on something.
-        ContentMesh& ground = addMesh(s, "ground", "ASPHALT");
-        addFacingQuad(ground, {-3200, -2, -3200}, {3200, -2, -3200}, {3200, -2, 3200}, {-3200, -2, 3200}, {0, 1, 0});
+        // The ground catches the sunset: dark warm stone inside the city, under the streets, growing
+        // brighter and more golden ring by ring out to the horizon, where it meets the glow's
+        // lowest band. Under the flight it is a lit brown, not black: the street lines still read
+        // on it, and the towers' shaded sides stay the frame's darks.
+        const int count = 5;
+        const char* names[count][2] = {{"ground", "GROUND 1"}, {"ground 2", "GROUND 2"}, {"ground 3", "GROUND 3"},
+                                       {"ground 4", "GROUND 4"}, {"ground 5", "GROUND 5"}};
+        const float rows[count + 1] = {0, 900, 1500, 2100, 2600, 3100};
+        const int segments = 12;
+        for (int b = 0; b < count; ++b) {
+            ContentMesh& ring = addMesh(s, names[b][0], names[b][1]);
+            for (int k = 0; k < segments; ++k) {
+                float a0 = 2 * pi * float(k) / segments, a1 = 2 * pi * float(k + 1) / segments;
+                auto at = [&](float r, float a) { return Point{r * std::cos(a), -2, r * std::sin(a)}; };
+                addFacingQuad(ring, at(rows[b], a0), at(rows[b + 1], a0), at(rows[b + 1], a1), at(rows[b], a1), {0, 1, 0});
+            }
+        }
     }
     {
         // Two rings of distant towers, a little paler with distance, as haze would make them (the
         // part draws without fog): the city's edge and the horizon beyond it. Both stay dark, a
-        // skyline against the glow: pale, they read as loose cards standing behind the towers.
+        // skyline against the glow: pale, they read as loose cards standing behind the towers. Low
+        // (under 8 degrees seen from the middle of the city), so the glow's gold shows above them.
         Random far{17};
         ContentMesh& nearRing = addMesh(s, "outskirts", "HAZE");
         ContentMesh& farRing = addMesh(s, "skyline", "FAR HAZE");
         for (int ring = 0; ring < 2; ++ring) {
             ContentMesh& m = ring ? farRing : nearRing;
             float radius = ring ? 2700.0f : 1500.0f;
-            int count = ring ? 30 : 24;
+            int count = ring ? 22 : 18;
             for (int k = 0; k < count; ++k) {
                 float a = 2 * pi * (float(k) + far.next() * 0.6f) / float(count);
-                float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(120, 420) * (ring ? 1.8f : 1.0f);
+                float w = far.range(40, 90) * (ring ? 2.2f : 1.0f), h = far.range(60, 200) * (ring ? 1.8f : 1.0f);
                 float x = radius * std::cos(a), z = radius * 0.85f * std::sin(a);
                 addPrism(m, {x - w, z - w, x + w, z - w, x + w, z + w, x - w, z + w}, 0, h, Facing::outside, false);
             }
@@ -143,7 +179,10 @@ ContentScene cityScene() {
     {
         // Dusk: a ring of glowing bands just inside the ground's edge and behind the skyline, in
         // steps from pale gold at the horizon through orange to a deep rust that meets the sky,
-        // tall enough (up to 23 degrees over the horizon) to show above the nearer towers.
+        // tall enough (about 30 degrees over the horizon) to fill the sky above the nearer towers,
+        // the gold reaching 7 degrees, over the low skyline. The two lights and the ambient bring
+        // a glow's colour up about 2.15, 1.73 and 1.4 times (red, green, blue), so the materials are
+        // what the frame shows divided by that: the top step lands just over the sky's rust.
         // Wherever the flight looks, the far towers stand dark against it. The glow is as high all
         // round: the flight turns through every direction, and a glow that rose on one side only
         // showed, from most of the loop, as a curved stripe to one side of the avenue ahead.
@@ -153,8 +192,8 @@ ContentScene cityScene() {
         for (auto& n : names) addMesh(s, n[0], n[1]);
         ContentMesh* bands = &s.meshes[s.meshes.size() - count];
         // the last steps differ from the sky by little, so the glow has no hard upper edge
-        const float radius = 3100, tops[count + 1] = {-2, 110, 250, 420, 620, 850, 1100, 1350};
-        const int segments = 40;
+        const float radius = 3100, tops[count + 1] = {-2, 300, 650, 1050, 1500, 1950, 2400, 2900};
+        const int segments = 16;
         auto at = [&](int k, float level) {
             float a = 2 * pi * float(k) / segments;
             const float rise = 0.6f;

@@ -14,25 +14,26 @@ ContentScene orbitScene() {
     ContentScene s;
     s.entry = "3d.3ds";
     s.materials = {material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
-                   matte("MONOLITH", 14, 10, 10)};
+                   matte("MONOLITH", 14, 10, 10), material("RIB", 120, 84, 60, 1, true)};
+    // The fog leaves little dark beyond about 300 units (half a colour survives 350), and the gates
+    // stand 270 to 930 from the eye, so a backdrop behind them would only ever show as rust. What
+    // can be dark is what lies close to the eye: a low black ceiling 32 over the orbit, open over
+    // the middle out to 160, takes the top of the frame from near-black at its edge to rust at its
+    // rim just over the eye's level, above the gates' tops; and a black ledge 120 under the orbit,
+    // from 520 out past it, takes the bottom of the frame below the nearest gate's foot. The gates
+    // glow in the band of haze between them. The fog is worked out at the vertices, so both
+    // surfaces have rows of vertices close round the orbit: one broad face would carry the fog of
+    // its far corners onto the part next to the eye.
+    const std::vector<float> ceilingRows{160, 300, 420, 500, 550, 590, 630, 700, 900};
+    const std::vector<float> ledgeRows{520, 560, 600, 650, 760};
     {
-        // A ring of black stones at radius 560, drawn again 1.1 times larger by the part's wire
-        // pass (at 616), their tops 280 to 300 under the eye: from the orbit the stretch just below
-        // the eye shows as a thin band along the bottom edge, near enough that the fog leaves it
-        // black, and the ring's far side fades into the fog behind the gates. The stones
-        // next to the rail, where it crosses the ring, are left out, so rail and stones never meet.
-        ContentMesh& stones = addMesh(s, "monoliths", "MONOLITH");
-        for (int k = 0; k < 24; ++k) {
-            float a = 2 * pi * float(k) / 24 + 0.3f;
-            if (std::fabs(560 * std::cos(a)) < 120) continue;
-            size_t first = stones.positions.size();
-            addBevelledBox(stones, {-72, -420, -45}, {72, -100 + 10 * float(k % 3), 45}, 8);
-            rotateVerticesY(stones, first, -a + pi / 2);
-            translateVertices(stones, first, {560 * std::cos(a), 0, 560 * std::sin(a)});
-        }
-        // and a black floor inside the ring, under the rail: the fog leaves it a dark rust that
-        // the gates and the stream glow against, where the fog alone showed its own flat colour
-        addLathe(stones, {0, -300, 0}, Profile{{0, 520}, {0, 0}}, 24, Facing::outside, false);
+        ContentMesh& hall = addMesh(s, "hall", "MONOLITH");
+        Profile ceiling{ceilingRows, std::vector<float>(ceilingRows.size(), 0.0f)};
+        addLathe(hall, {0, 232, 0}, ceiling, 48, Facing::inside, false);
+        Profile ledge{ledgeRows, std::vector<float>(ledgeRows.size(), 0.0f)};
+        addLathe(hall, {0, 80, 0}, ledge, 48, Facing::outside, false);
+        // a black floor inside, under the rail: a dark rust where the fog alone showed its own colour
+        addLathe(hall, {0, -300, 0}, Profile{{0, 300, 560, 900}, {0, 0, 0, 0}}, 24, Facing::outside, false);
     }
     {
         // Seven gates within 330 of the middle, so from the orbit (600 out) the nearest stands
@@ -50,6 +51,22 @@ ContentScene orbitScene() {
         addPolyhedron(core, {0, 0, 0}, 70, 2);
         addPolyhedron(core, {0, 0, -300}, 40, 1);
         addPolyhedron(core, {0, 0, 300}, 40, 1);
+    }
+    {
+        // Ribs along the ceiling toward the opening and rings across them, dim lines that give the
+        // dark its depth, and a line along the ledge's lip so its edge reads as a parapet. Cut at
+        // the same rows as the surfaces, for the same fog. After the gates, so that the gates keep
+        // the place, and with it the measuring colour, they had before the hall came.
+        ContentMesh& ribs = addMesh(s, "ribs", "RIB");
+        for (int k = 0; k < 32; ++k) {
+            float a = 2 * pi * float(k) / 32;
+            Point d{std::cos(a), 0, std::sin(a)};
+            std::vector<Point> rib;
+            for (float r : ceilingRows) rib.push_back(Point{0, 231, 0} + d * r);
+            addPolyline(ribs, rib, false);
+        }
+        for (float r : {160.0f, 420.0f}) addPolyline(ribs, circle({0, 231, 0}, r, 48), true);
+        addPolyline(ribs, circle({0, 81, 0}, 521, 64), true);
     }
     {
         // the rail: its centre decides where the particle stream runs
