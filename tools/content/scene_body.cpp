@@ -30,15 +30,16 @@ ContentScene stilScene() {
     // high in the frame and the credits, fixed on the screen below its middle, have the band under
     // it. The disc stands a little above the line of sight, its normal pointing back at the eye,
     // so that its centre lies between the two and its top stays inside the frame: the body fills its upper half, the credits its
-    // lower half, and the rim runs close round both with no empty third below them. It is a
-    // little wider than tall, which gives the lobes' tips room inside the rim.
+    // lower half, and the rim runs close round both with no empty third below them. Stretched a
+    // seventh upwards and tipped a little lower, it reaches from near the top edge to well under
+    // the last credit line, so the rim runs clear of the credits' ends and the lobes' tips.
     const Point eye{0, -30, 250};
-    const float pitch = 23.0f * pi / 180, discPitch = 15.0f * pi / 180, discDistance = 813;
+    const float pitch = 23.0f * pi / 180, discPitch = 17.5f * pi / 180, discDistance = 813;
     const Point discCentre = eye + Point{0, -std::sin(discPitch), -std::cos(discPitch)} * discDistance;
     const Point target = eye + Point{0, -std::sin(pitch), -std::cos(pitch)} * discDistance;
     const float discTilt = -discPitch;
     const float discRadius = 800;
-    const Point discShape{1.06f, 1, 1};
+    const Point discShape{1.06f, 1.14f, 1};
     {
         // A dark red disc behind the body, whole and between the corner brackets: the body
         // hangs in front of its upper half (the body's blend adds a share of what lies behind it),

@@ -130,15 +130,20 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
+                   matte("BRASS", 100, 76, 34),
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
     // tenth of their depth, behind the disc: so the wheels show as their lit faces, and no second
     // outline doubles them or spills onto the rust.
     const float face = 2150, wall = 36, discZ = 2200;
-    // Tooth tips of neighbouring wheels come within 15 of each other but never overlap: the
-    // wheels turn at speeds that do not roll, and the faces are added to the frame, so teeth
-    // passing through each other would flash.
+    // The wheels are laid out at their old size and spread a little wider on the disc, close
+    // under the bezel, so the machine keeps its share of the frame with the camera further back.
+    const float wheelScale = 1.08f;
+    // The wheels turn at speeds that do not roll, so their teeth cannot truly mesh. The planets'
+    // faces are added to the frame, so teeth passing through each other at one depth would
+    // flash; the brass sun and ring are drawn solid at a different depth from the planets' rims,
+    // so their teeth overlap the planets' and read as engaged.
     {
         // A black disc behind the machine, whole in the frame at every x the eye reaches, so the
         // machine reads on black inside a round ground with rust all round it. It is the first
@@ -159,6 +164,7 @@ ContentScene machineScene() {
             addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 228, 265, a}, wall,
                      130, 12);
         }
+        scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
         // the planets' carrier, turning with them: drawn as lines in both passes, behind the
@@ -174,16 +180,37 @@ ContentScene machineScene() {
                 addLine(m, Point{0, 0, face + 20} + dir * 290 + across, Point{0, 0, face + 20} + dir * 770 + across);
             }
         }
+        scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
-        // the ring gear, broad: teeth inside towards the planets and outside towards the bezel
-        ContentMesh& m = addMesh(s, "big gear", "GREEN FLAT");
-        addWheel(m, 0, 0, face, Teeth{36, 845, 810, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
+        // the ring gear, broad: teeth inside reaching in among the planets' teeth and outside
+        // towards the bezel. Its inner edge stands 85 nearer the eye than the planets' rims, so
+        // where the teeth overlap the ring's hide the planets' cleanly instead of flickering
+        // against them. It and the sun gear are in a dark brass the part leaves as it is, since
+        // the part's own green added to the black read as a hard clash with the orange planets.
+        ContentMesh& m = addMesh(s, "big gear", "BRASS");
+        addWheel(m, 0, 0, face, Teeth{42, 815, 770, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
+        scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
-        // the sun gear on the axis, the fastest
-        ContentMesh& m = addMesh(s, "hub", "GREEN FLAT");
-        addWheel(m, 0, 0, face, Teeth{0, 40, 0, 0}, Teeth{14, 215, 250, 0}, wall, 110);
+        // the sun gear on the axis, the fastest, its teeth reaching among the planets'; set 25
+        // nearer the eye than the planets' rims so that the overlap never fights for depth
+        ContentMesh& m = addMesh(s, "hub", "BRASS");
+        addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 245, 285, 0}, wall, 110);
+        scaleVertices(m, 0, {wheelScale, wheelScale, 1});
+    }
+    {
+        // A dark stand under the disc, still, from behind the disc's lower half down past the
+        // frame's bottom edge: the machine stands on it instead of floating over an empty band of
+        // rust, and its dark carries the frame's shadows now that the wheels fill most of the disc.
+        // It lies just behind the disc, so the disc's round edge shows in front of its neck; faced
+        // towards the eye from both sides, so the off-axis light cannot leave it unlit.
+        ContentMesh& m = addMesh(s, "stand", "NIGHT");
+        const float z = discZ + 10;
+        uint16_t a = addVertex(m, {-520, -900, z}), b = addVertex(m, {520, -900, z}),
+                 c = addVertex(m, {1150, -3600, z}), d = addVertex(m, {-1150, -3600, z});
+        addFacingTriangle(m, a, b, c, {0, 0, -1}, edgeAB | edgeBC);
+        addFacingTriangle(m, a, c, d, {0, 0, -1}, edgeBC | edgeCA);
     }
     {
         // a still graduated bezel on the disc, round the machine; drawn last, so the picture takes
@@ -192,17 +219,18 @@ ContentScene machineScene() {
         addPolyline(m, circle({0, 0, discZ - 5}, 1290, 120, 2), true);
         for (int i = 0; i < 60; ++i) {
             float a = 2 * pi * float(i) / 60;
-            float from = i % 5 == 0 ? 1225 : 1255;
+            float from = i % 5 == 0 ? 1250 : 1268;
             Point dir{std::cos(a), std::sin(a), 0};
             addLine(m, dir * from + Point{0, 0, discZ - 5}, dir * 1290 + Point{0, 0, discZ - 5});
         }
     }
-    addLight(s, "eye", 1220, 150, 600, 150, 142, 135);
+    addLight(s, "eye", 1220, 150, 40, 150, 142, 135);
     addLight(s, "side", 1220, -300, 750, 255, 170, 100);
     // Looking along +z at a target far beyond the machine, so the view turns only a little as the
-    // eye slides; found by projecting the disc at both ends of the slide: it spans x 245 to 625
-    // and y 90 to 370 of the 640 x 480 frame throughout.
-    addCamera(s, "camera", {1220, 150, 600}, {850, -300, 5200});
+    // eye slides; found by projecting the disc at both ends of the slide: it spans x 281 to 587
+    // and y 138 to 351 of the 640 x 480 frame throughout, clear of the picture's words on the
+    // left and inside its corner brackets on the right.
+    addCamera(s, "camera", {1220, 150, 40}, {1253, 7, 4640});
     return s;
 }
 
