@@ -22,9 +22,9 @@ ContentScene towerScene() {
     ContentScene s;
     s.entry = "9d.3ds";
     // The sun takes its full colour as ambient too, so the rays stay bright even where the lights
-    // strike them edge-on. It is a pale gold with little blue: the rust fog adds red and some blue
-    // with distance, which turned a cream-white pink; from gold it goes to a deeper gold instead.
-    ContentMaterial sunMaterial = matte("SUN", 255, 228, 100);
+    // strike them edge-on. It is a deep gold with almost no blue: the rust fog adds red and some
+    // blue with distance, which turned a cream-white pink and a pale gold tan; a deep gold stays gold.
+    ContentMaterial sunMaterial = matte("SUN", 255, 204, 40);
     sunMaterial.ambient = sunMaterial.diffuse;
     s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7), sunMaterial,
                    material("RINGS", 255, 240, 220, 1, true)};

@@ -11,17 +11,20 @@ namespace content {
 // picture cream. The lights are eye-space headlights.
 //
 // The part's showpiece: a bore of sixteen facets in 65 rings, flown at 2.5 rings a second, its
-// panels in near-black, cream, amber and the part's grey-blue, in a pattern that switches hard every
-// five rings, two seconds (black and cream checks, amber stripes along the flight, cream bands that
-// flash past, a cream and amber spiral, cream dots with grey-blue seams), warm wire rings every
+// panels in near-black, brass and copper (the part's grey-blue only in a few cells: among the metals
+// it read as stray grey), in a pattern that switches hard every five rings, two seconds (black and
+// brass checks, brass and copper stripes along the flight, brass bands that flash past, a brass and
+// copper spiral, brass dots), warm wire rings every
 // second ring, so that the walls stream past in depth. Through it stand 76 copper arches, one every
 // 0.34 s of flight, open in the middle and over the floor: the flight looks down a nave of nested
-// gates, and they are what the part shows, the walls their setting.
+// gates, and they are what the part shows, the walls their setting. The eye flies through every
+// one of them, so their opening is wide: a broad arch swelled into a flat slab over half the frame
+// just before the eye passed it.
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 240, 220, 160),
-                   matte("AMBER TILE", 240, 150, 30), matte("GATE", 190, 70, 40), matte("GATE SHADE", 120, 36, 26),
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 236, 188, 96),
+                   matte("AMBER TILE", 214, 108, 44), matte("GATE", 190, 70, 40), matte("GATE SHADE", 120, 36, 26),
                    matte("GREAT GATE", 250, 170, 70),
                    material("LIGHT RING", 255, 236, 200, 1, true)};
     const int frames = 1300;
@@ -59,10 +62,10 @@ ContentScene tunnelScene() {
             // bore at once, where a cream band would fill the first frame as a flat fan
             switch ((i / 5 + 3) % 5) {
                 case 0: return (int(i) + k) % 2 ? cream : black;                            // checks
-                case 1: return k % 4 < 2 ? amber : black;                                   // stripes
+                case 1: return k % 4 < 2 ? (i % 2 ? amber : cream) : black;                // stripes
                 case 2: return i % 2 ? black : cream;                                       // bands
                 case 3: return (int(i) + k) % 4 == 0 ? cream : (int(i) + k) % 4 == 2 ? amber : black;  // spiral
-                default: return i % 2 == 0 && k % 2 == 0 ? cream : k % 5 == 0 ? blue : black;       // dots
+                default: return i % 2 == 0 && k % 2 == 0 ? cream : i % 5 == 2 && k % 8 == 1 ? blue : black;  // dots
             }
         };
         const struct {
@@ -117,7 +120,7 @@ ContentScene tunnelScene() {
             frameAt(float(sample) / samples, p, a, b);
             Point tangent = cross(b, a);
             bool deep = i % 5 == 0;
-            float inner = deep ? 34.0f : 44.0f;
+            float inner = deep ? 50.0f : 56.0f;
             for (int k = 0; k < steps; ++k) {
                 // voussoirs in two tones of copper, the deep gates whole in gold
                 ContentMesh& mesh = deep ? great : k % 2 ? shade : gates;
