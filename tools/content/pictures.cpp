@@ -376,7 +376,7 @@ Canvas ever() {
 }
 
 // Copies the cells of one letter of the pixel face from `from` into `to`, some left out and the
-// rest blown up and to the right: `drop` is the share left out, `drift` how far the others fly, in
+// rest lifted and loosened: `drop` is the share left out, `drift` how far the others fly, in
 // cells. The letter's grid starts at (left, top) with cells cw wide and ch tall; the choice of cells
 // is a fixed hash, so the picture is the same on every build.
 void scatterCells(const Mask& from, Mask& to, float left, float top, float cw, float ch, float drop, float drift,
@@ -392,11 +392,10 @@ void scatterCells(const Mask& from, Mask& to, float left, float top, float cw, f
     for (int row = 0; row < 7; ++row)
         for (int col = 0; col < 6; ++col) {
             unsigned key = seed * 131U + unsigned(row) * 7U + unsigned(col);
-            // the wind takes the letter from its top: the higher cells are the likelier gone and fly
-            // the furthest, the foot stays
-            if (hash(key * 3U) < drop * (1.5f - float(row) / 4)) continue;
+            // the letter loosens from its top: the higher cells rise the furthest, the foot stays
+            if (hash(key * 3U) < drop) continue;
             float lift = drift * (0.4f + 0.6f * hash(key * 3U + 1)) * (1.2f - float(row) / 7);
-            int dx = int(lift * 2.2f * cw), dy = -int(lift * 1.4f * ch * hash(key * 3U + 2));
+            int dx = int((hash(key * 3U + 2) - 0.5f) * drift * 1.6f * cw), dy = -int(lift * 1.6f * ch);
             int x0 = int(left + float(col) * cw), y0 = int(top + float(row) * ch);
             for (int y = y0; y < int(top + float(row + 1) * ch); ++y)
                 for (int x = x0; x < int(left + float(col + 1) * cw); ++x) {
@@ -423,7 +422,7 @@ Canvas forget() {
         float w = maskPixelText(face, edge, big, letters[i], x, top, Align::left);
         if (i >= 3) {
             Mask scattered = makeMask(pictureWidth, pictureHeight);
-            const float drop[] = {0.04f, 0.1f, 0.18f}, drift[] = {0.12f, 0.24f, 0.36f};
+            const float drop[] = {0.04f, 0.08f, 0.12f}, drift[] = {0.12f, 0.22f, 0.32f};
             scatterCells(face, scattered, x, top, cw, big.cell, drop[i - 3], drift[i - 3], unsigned(i));
             face = scattered;
         }

@@ -9,15 +9,15 @@ namespace content {
 // 500, 400 and 700 about their file places. The eye sways within 70 and 135 of the shaft's axis and
 // looks down, and each of its four heights frames a picture of its own:
 // - from the start to the cut at 46 s, 500 above the rim (the file's eye), high in the crater's
-//   bowl: the whole mouth below, the swarm deep in it, and three wheels down the shaft's axis,
+//   bowl: the whole mouth below, the swarm deep in it, and two wheels down the shaft's axis,
 //   one inside the other;
-// - from 46 s, 20, just under the rim, so the two upper wheels (built to face up) are gone and
-//   the walls close in round the swarm and the deep wheel of lamps among it;
+// - from 46 s, 20, just under the rim, so the wheels (built to face up) are gone and the walls
+//   close in round the swarm;
 // - from 52 s, 120, looking at (40, 40, -10), the rose's centre, from close above: a warm wheel of
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
-//   of the frame, turning as the eye sways past it, the swarm round and below it with the deep
-//   wheel, and the crater's dark bowl with its tiers of lamps closing the top of the frame.
+//   of the frame, turning as the eye sways past it, the swarm round and below it, and the
+//   crater's dark bowl with its tiers of lamps closing the top of the frame.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -103,30 +103,25 @@ ContentScene rum2Scene() {
     }
     // The wheels. Part 4's three shots look from heights (500, 20, 120) that no single wheel
     // suits: the rose at the mouth is a speck from 460 above and is out of sight from under it.
-    // So the wheel is built three times on one pattern, each where one shot looks and sized to lie
-    // whole in all of that shot's frames:
+    // So the wheel is built twice on one pattern:
     // - the rose, radius 80, across the mouth at (40, 40, -10), where the eye of 52 s and all of
     //   part 12 look: from 80 above it, at 52 s, a wider one runs off the bottom edge;
-    // - a deep wheel, radius 120, at 290 under the rim, just over the highest reach of the swarm, on
-    //   the line of sight of the eye of 46 to 52 s, which stands under the rose; placed so that from
-    //   every eye of part 12 and of 52 s it is whole, a margin in from the edges, and never cut by
-    //   one. Part 12 always sees it, below the rose, so it is drawn in light only, tracery and
-    //   lamps with no stone, and reads there as the wheel's lamps in the deep, not a second wheel;
-    // - a halo, radius 160, hung 260 over the mouth, whose outer two terraces ring the rose and the
-    //   deep wheel in the first shot's frame, three wheels down the shaft's axis; every later eye is
-    //   under it, so its faces (which face up) are culled there, and its lines stay above the
-    //   frames' top edges.
+    // - a halo, radius 160, hung 260 over the mouth, whose outer two terraces ring the rose in the
+    //   first shot's frame, two wheels down the shaft's axis; every later eye is under it, so its
+    //   faces (which face up) are culled there, and its lines stay above the frames' top edges.
+    // The shot from under the rim (46 to 52 s) has no wheel: a third one deep in the shaft, on its
+    // line of sight, could not be placed where part 12's eye would not see it beside the rose, and
+    // two wheels there read as one doubled by mistake.
     // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
     // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
     // crossing. The faces face up and are culled from below. Nothing is depth-tested here, so the
-    // meshes lie on one another in the order drawn: the deep wheel comes first, the halo last.
+    // meshes lie on one another in the order drawn: the rose first, the halo last.
     struct Wheel {
         Point centre;
         float radius;
         bool inner;  // the innermost terrace and the hub
-        bool stone;  // terraces of stone, or only their tracery and lamps
     };
-    const Wheel wheels[] = {{{25, -250, -25}, 120, true, false}, {{40, rim, -10}, 80, true, true}, {{-15, 300, -30}, 160, false, true}};
+    const Wheel wheels[] = {{{40, rim, -10}, 80, true}, {{-15, 300, -30}, 160, false}};
     const float terraces[3][2] = {{0.28f, 0.32f}, {0.6f, 0.65f}, {0.94f, 1.0f}};
     auto onWheel = [&](const Wheel& w, float radius, float a, float lift = 0) {
         return Point{w.centre.x + w.radius * radius * std::cos(a), w.centre.y + lift,
@@ -135,7 +130,6 @@ ContentScene rum2Scene() {
     {
         ContentMesh& wheel = addMesh(s, "rose", "ROSE");
         for (const Wheel& w : wheels) {
-            if (!w.stone) continue;
             for (int t = w.inner ? 0 : 1; t < 3; ++t) {
                 int pieces = 12 * (t + 1);
                 for (int i = 0; i < pieces; ++i) {
@@ -159,8 +153,7 @@ ContentScene rum2Scene() {
         for (const Wheel& w : wheels)
             for (int t = w.inner ? 0 : 1; t < 3; ++t)
                 for (float r : {terraces[t][0] - 0.025f, terraces[t][1] + 0.025f}) {
-                    // the deep wheel, only ever seen from 270 and more, does with fewer segments
-                    const int segments = w.stone ? 96 : 64;
+                    const int segments = 96;
                     std::vector<Point> ring;
                     for (int i = 0; i < segments; ++i) ring.push_back(onWheel(w, r, 2 * pi * float(i) / float(segments), 0.5f));
                     addPolyline(tracery, ring, true);
