@@ -416,7 +416,7 @@ Canvas forget() {
     float x = 256 - measurePixelText(big, "FORGET") / 2;
     for (int i = 0; i < 6; ++i) {
         // FOR stands whole, each letter a little fainter and softer than the one before; in GET the
-        // word comes apart into its cells, more of them gone and the rest blown further at every
+        // word comes apart into its cells, more of them gone and the rest lifted further at every
         // letter, so even a still shows which way the word goes
         Mask face = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
         float w = maskPixelText(face, edge, big, letters[i], x, top, Align::left);
@@ -426,7 +426,8 @@ Canvas forget() {
             scatterCells(face, scattered, x, top, cw, big.cell, drop[i - 3], drift[i - 3], unsigned(i));
             face = scattered;
         }
-        blurMask(face, std::min(i, 3 - i / 3 * 2));  // 0, 1, 2, then 1: loose cells stay crisp
+        const int blur[] = {0, 1, 2, 1, 1, 1};  // the loose cells of GET stay crisp
+        blurMask(face, blur[i]);
         float bright = 1.0f - 0.09f * float(i);
         addMask(c, face, {bright, bright, bright});
         if (i < 3) addMask(c, edge, {0.3f, 0.3f, 0.3f});
