@@ -181,7 +181,7 @@ ContentScene rum2Scene() {
             addLine(lamps, c - Point{size, 0, -size} * 0.6f, c + Point{size, 0, -size} * 0.6f);
         };
         for (const Wheel& w : wheels) {
-            // lamps keep to the rose's sizes on screen: the others are seen from further off
+            // lamps grow with their wheel, from the sizes that suited a wheel of radius 99
             float scale = w.radius / 99;
             bool star = w.inner;  // the halo's, seen only from above and close, are plain crosses
             if (w.inner) lamp(w.centre + Point{0, 1, 0}, 6 * scale);

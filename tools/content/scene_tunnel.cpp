@@ -23,8 +23,8 @@ namespace content {
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
-    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("CREAM TILE", 236, 188, 96),
-                   matte("AMBER TILE", 214, 108, 44), matte("GATE", 190, 70, 40), matte("GATE SHADE", 120, 36, 26),
+    s.materials = {material("BLUE FLAT", 115, 125, 135), matte("DEEP TILE", 14, 10, 10), matte("BRASS TILE", 236, 188, 96),
+                   matte("COPPER TILE", 214, 108, 44), matte("GATE", 190, 70, 40), matte("GATE SHADE", 120, 36, 26),
                    matte("GREAT GATE", 250, 170, 70),
                    material("LIGHT RING", 255, 236, 200, 1, true)};
     const int frames = 1300;
@@ -39,9 +39,9 @@ ContentScene tunnelScene() {
     for (int i = 0; i < rings; ++i) centreline.push_back(path(float(i) / float(rings)));
     {
         // Four materials: the part restyles the grey-blue one, the others keep their file colours.
-        enum Tone { black, cream, amber, blue };
+        enum Tone { black, brass, copper, blue };
         // The word "INVERT" is added to the picture below the vanishing point, and added light
-        // cannot be read over cream: the floor of the bore, the facets within about 55 degrees of
+        // cannot be read over brass: the floor of the bore, the facets within about 55 degrees of
         // straight down (the eye keeps its head up along the nearly level flight), stays black in
         // every pattern. The tube's own facet frame turns along the path, so each facet is found
         // by building it alone.
@@ -59,21 +59,21 @@ ContentScene tunnelScene() {
         auto tone = [&](size_t i, int k) {
             if (floor[i * sides + size_t(k)]) return black;
             // the flight enters at ring 61, so that run of five is the checks, which read as a
-            // bore at once, where a cream band would fill the first frame as a flat fan
+            // bore at once, where a brass band would fill the first frame as a flat fan
             switch ((i / 5 + 3) % 5) {
-                case 0: return (int(i) + k) % 2 ? cream : black;                            // checks
-                case 1: return k % 4 < 2 ? (i % 2 ? amber : cream) : black;                // stripes
-                case 2: return i % 2 ? black : cream;                                       // bands
-                case 3: return (int(i) + k) % 4 == 0 ? cream : (int(i) + k) % 4 == 2 ? amber : black;  // spiral
-                default: return i % 2 == 0 && k % 2 == 0 ? cream : i % 5 == 2 && k % 8 == 1 ? blue : black;  // dots
+                case 0: return (int(i) + k) % 2 ? brass : black;                            // checks
+                case 1: return k % 4 < 2 ? (i % 2 ? copper : brass) : black;                // stripes
+                case 2: return i % 2 ? black : brass;                                       // bands
+                case 3: return (int(i) + k) % 4 == 0 ? brass : (int(i) + k) % 4 == 2 ? copper : black;  // spiral
+                default: return i % 2 == 0 && k % 2 == 0 ? brass : i % 5 == 2 && k % 8 == 1 ? blue : black;  // dots
             }
         };
         const struct {
             const char* name;
             const char* material;
             Tone tone;
-        } layers[] = {{"tunnel", "BLUE FLAT", blue}, {"tiles", "DEEP TILE", black}, {"cream", "CREAM TILE", cream},
-                      {"amber", "AMBER TILE", amber}};
+        } layers[] = {{"tunnel", "BLUE FLAT", blue}, {"tiles", "DEEP TILE", black}, {"brass", "BRASS TILE", brass},
+                      {"copper", "COPPER TILE", copper}};
         for (const auto& layer : layers) {
             ContentMesh& mesh = addMesh(s, layer.name, layer.material);
             addTube(mesh, centreline, 70, sides, true, Facing::inside, [&](size_t i, int k) { return tone(i, k) == layer.tone; });
