@@ -37,7 +37,7 @@ ContentScene plasmaScene() {
     // about 60 pixels under the top edge and its bottom above the word's top (projected over every
     // frame of the eye's path).
     const Point ringCentre = centre + Point{0, 15, 0};
-    const float ringRadius = 160, ringLean = 20 * pi / 180;
+    const float ringRadius = 172, ringLean = 20 * pi / 180;
     {
         // a half sunburst of slats behind the body, facing the viewer, above its horizon
         ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
@@ -72,17 +72,23 @@ ContentScene plasmaScene() {
     for (float& u : body.u) u *= 0.5f;
     for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 152, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 120, 20, 28, true);
     {
         // the sun's black disc, just in front of the grey ground, and its warm rim
         ContentMesh& disc = addMesh(s, "disc", "VOID");
         addLathe(disc, {0, 0, 0}, Profile{{0, sunRadius}, {0, 0}}, 48, Facing::outside, false);
         rotateVerticesX(disc, 0, pi / 2);
         translateVertices(disc, 0, sun + Point{0, 0, -790});
+        // The rim's quads face the viewer with normals of their own: the lathe's ring, turned up
+        // to face the eye, had its normals turned away from every light and showed only its
+        // ambient, a dark brown.
         ContentMesh& rim = addMesh(s, "rim", "RIM");
-        addLathe(rim, {0, 0, 0}, Profile{{sunRadius, sunRadius + 30}, {0, 0}}, 48, Facing::outside, false);
-        rotateVerticesX(rim, 0, pi / 2);
-        translateVertices(rim, 0, sun + Point{0, 0, -788});
+        const int rimSegments = 48;
+        for (int k = 0; k < rimSegments; ++k) {
+            float a0 = 2 * pi * float(k) / float(rimSegments), a1 = 2 * pi * float(k + 1) / float(rimSegments);
+            auto at = [&](float r, float a) { return sun + Point{r * std::cos(a), r * std::sin(a), -788}; };
+            addFacingQuad(rim, at(sunRadius, a0), at(sunRadius + 30, a0), at(sunRadius + 30, a1), at(sunRadius, a1), {0, 0, 1});
+        }
     }
     {
         // a dark plain meeting the ground at a horizon under the body: high enough that EVER, fixed
