@@ -67,8 +67,10 @@ ContentScene plasmaScene() {
     addSphere(body, centre, 143, 20, 28, true);
     // The field waves twice across the plasma grid, and the sphere's mapping spans it whole, so the
     // body broke into a dozen spikes; over half the grid each way it swells into a few broad lobes
-    // that roll round it, a body of plasma rather than a crystal. The template is a little larger
-    // to keep the lobed body's share of the frame.
+    // that roll round it, a body of plasma rather than a crystal. The lobes swell to 1.275 times
+    // the template and the outline pass draws them 1.1 times larger again, so a template of 120
+    // reaches 168 from the body's middle: inside the ring, and under the top edge on the eye's
+    // high passes, which a template of 152 (213) overran.
     for (float& u : body.u) u *= 0.5f;
     for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
