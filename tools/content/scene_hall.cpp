@@ -38,6 +38,10 @@ ContentScene rumScene() {
     const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
     const int bays = 16;
     const float bay = 90, zStart = 220;
+    // Past the eighth bay (600 and more from the eye) the hall is drawn with fewer lines: every
+    // line at full density there closes up toward the vanishing point into a smear that aliases.
+    const int farBay = 8;
+    const float zFar = zStart - bay * float(farBay);
     {
         // A black floor and a black far wall, just behind the lines: the grid of joints and the
         // arches read bright on black below, dark on the rust vault above.
@@ -52,11 +56,13 @@ ContentScene rumScene() {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
         float z1 = zStart - bay * bays;
+        // every other joint along the hall, and only one joint a bay across it, in the far bays
         for (int i = 0; i <= 20; ++i) {
             float x = -halfWidth + 2 * halfWidth * float(i) / 20;
-            addLine(floor, {x, floorY, zStart}, {x, floorY, z1});
+            addLine(floor, {x, floorY, zStart}, {x, floorY, i % 2 == 0 ? z1 : zFar});
         }
         for (int j = 0; j <= bays * 3; ++j) {
+            if (j > farBay * 3 && j % 3 != 0) continue;
             float z = zStart - bay * float(j) / 3;
             addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
         }
@@ -67,6 +73,7 @@ ContentScene rumScene() {
         for (int b = 0; b <= bays; ++b) {
             float z = zStart - bay * float(b);
             addPolyline(arches, pointedArch(-halfWidth, halfWidth, spring, apex, z, 10), false);
+            if (b > farBay) continue;  // the far arches single
             addPolyline(arches, pointedArch(-halfWidth + 14, halfWidth - 14, spring, apex - 18, z, 10), false);
             addPolyline(arches, pointedArch(-halfWidth + 26, halfWidth - 26, spring, apex - 34, z, 10), false);
         }
@@ -81,19 +88,19 @@ ContentScene rumScene() {
             float a = 2 * pi * float(k) / 12;
             addLine(arches, {30 * std::cos(a), 110 + 30 * std::sin(a), z1 - 2}, {86 * std::cos(a), 110 + 86 * std::sin(a), z1 - 2});
         }
-        // liernes: lines along the vault between the springing and the ridge
+        // liernes: lines along the vault between the springing and the ridge, as far as the far bays
         for (int k = 1; k <= 4; ++k) {
             std::vector<Point> arch = pointedArch(-halfWidth, halfWidth, spring, apex, 0, 10);
             for (int side = 0; side < 2; ++side) {
                 Point p = arch[size_t(side == 0 ? 2 * k : arch.size() - 1 - 2 * k)];
-                addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, z1});
+                addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, zFar});
             }
         }
     }
     {
-        // diagonal vault ribs: dark lines crossing each bay
+        // diagonal vault ribs: dark lines crossing each bay but the far ones
         ContentMesh& ribs = addMesh(s, "ribs", "WHITE WIRE");
-        for (int b = 0; b < bays; ++b) {
+        for (int b = 0; b < farBay; ++b) {
             float z0 = zStart - bay * float(b), z1 = z0 - bay;
             for (int side = -1; side <= 1; side += 2) {
                 std::vector<Point> rib;
@@ -110,18 +117,21 @@ ContentScene rumScene() {
     }
     {
         // clustered columns at every bay on both sides, in the pale line: dark lines on the rust
-        // walls vanished at a glance
+        // walls vanished at a glance. The far ones have two shafts, not five. The capitals of the
+        // columns within 220 of the eye's swing would stand in the frame's top corners, cut by its
+        // edges, so those columns run up out of the frame without them.
         ContentMesh& columns = addMesh(s, "columns", "GREEN FLAT");
         for (int b = 0; b <= bays; ++b) {
             float z = zStart - bay * float(b);
             for (int side = -1; side <= 1; side += 2) {
                 float x = side * halfWidth;
                 for (int k = 0; k < 5; ++k) {
+                    if (b > farBay && k % 4 != 0) continue;
                     float dx = (float(k) - 2) * 5;
                     addLine(columns, {x + dx, floorY, z}, {x + dx, spring, z});
                 }
                 addPolyline(columns, circle({x, floorY + 12, z}, 16, 8), true);
-                addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
+                if (z < -190) addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
             }
         }
     }
