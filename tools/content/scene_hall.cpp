@@ -56,14 +56,19 @@ ContentScene rumScene() {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
         float z1 = zStart - bay * bays;
-        // every other joint along the hall, and only one joint a bay across it, in the far bays
-        for (int i = 0; i <= 20; ++i) {
-            float x = -halfWidth + 2 * halfWidth * float(i) / 20;
-            addLine(floor, {x, floorY, zStart}, {x, floorY, i % 2 == 0 ? z1 : zFar});
+        // joints 10 apart along the near bays; only every third goes on into the far ones, where
+        // they also have only one joint a bay across them
+        for (int i = 0; i <= 30; ++i) {
+            float x = -halfWidth + 2 * halfWidth * float(i) / 30;
+            addLine(floor, {x, floorY, zStart}, {x, floorY, i % 3 == 0 ? z1 : zFar});
         }
-        for (int j = 0; j <= bays * 3; ++j) {
-            if (j > farBay * 3 && j % 3 != 0) continue;
-            float z = zStart - bay * float(j) / 3;
+        // and four joints a bay across the near ones, where they stand well apart on screen
+        for (int j = 0; j <= farBay * 4; ++j) {
+            float z = zStart - bay * float(j) / 4;
+            addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
+        }
+        for (int b = farBay + 1; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
             addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
         }
     }
@@ -89,10 +94,10 @@ ContentScene rumScene() {
             addLine(arches, {30 * std::cos(a), 110 + 30 * std::sin(a), z1 - 2}, {86 * std::cos(a), 110 + 86 * std::sin(a), z1 - 2});
         }
         // liernes: lines along the vault between the springing and the ridge, as far as the far bays
-        for (int k = 1; k <= 4; ++k) {
+        for (int k = 1; k <= 8; ++k) {
             std::vector<Point> arch = pointedArch(-halfWidth, halfWidth, spring, apex, 0, 10);
             for (int side = 0; side < 2; ++side) {
-                Point p = arch[size_t(side == 0 ? 2 * k : arch.size() - 1 - 2 * k)];
+                Point p = arch[size_t(side == 0 ? k + 1 : arch.size() - 2 - k)];
                 addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, zFar});
             }
         }
