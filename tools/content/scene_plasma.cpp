@@ -43,7 +43,7 @@ ContentScene plasmaScene() {
         ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
         const int slats = 20;
         for (int k = 1; k < slats / 2; ++k) {
-            float a0 = 2 * pi * (float(k) - 0.38f) / float(slats), a1 = 2 * pi * (float(k) + 0.38f) / float(slats);
+            float a0 = 2 * pi * (float(k) - 0.44f) / float(slats), a1 = 2 * pi * (float(k) + 0.44f) / float(slats);
             float r0 = 215, r1 = 440;
             auto at = [&](float r, float a) { return Point{sun.x + r * std::cos(a), sun.y + r * std::sin(a), -760}; };
             addFacingQuad(sunburst, at(r0, a0), at(r1, a0), at(r1, a1), at(r0, a1), {0, 0, 1});
@@ -52,7 +52,7 @@ ContentScene plasmaScene() {
     {
         // the ring stands round the body, facing the eye, its top leaned back
         ContentMesh& ring = addMesh(s, "ring", "BLACK WIRE");
-        addTorus(ring, ringCentre, ringRadius, 14, 40, 6, 2, false);
+        addTorus(ring, ringCentre, ringRadius, 18, 40, 6, 2, false);
         rotateVerticesX(ring, 0, -ringLean, ringCentre);
     }
     {
@@ -68,13 +68,13 @@ ContentScene plasmaScene() {
     // The field waves twice across the plasma grid, and the sphere's mapping spans it whole, so the
     // body broke into a dozen spikes; over half the grid each way it swells into a few broad lobes
     // that roll round it, a body of plasma rather than a crystal. The lobes swell to 1.275 times
-    // the template and the outline pass draws them 1.1 times larger again, so a template of 120
-    // reaches 168 from the body's middle: inside the ring, and under the top edge on the eye's
-    // high passes, which a template of 152 (213) overran.
+    // the template and the outline pass draws them 1.1 times larger again, so a template of 126
+    // reaches 161 filled and 177 outlined from the body's middle: inside the ring's tube, and under
+    // the top edge on the eye's high passes, which a template of 152 (213) overran.
     for (float& u : body.u) u *= 0.5f;
     for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 120, 20, 28, true);
+    addSphere(shape, {0, 0, 0}, 126, 20, 28, true);
     {
         // the sun's black disc, just in front of the grey ground, and its warm rim
         ContentMesh& disc = addMesh(s, "disc", "VOID");
