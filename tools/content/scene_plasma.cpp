@@ -11,10 +11,10 @@ namespace content {
 // about the origin, next to the eye, keeps the outlines on their bodies.
 //
 // The word lies low in the frame, so the picture is split at a horizon: the camera looks 95 below
-// the body, which therefore rides above the centre whichever way the eye roams, its spikes short of
-// the word and, but for the eye's lowest passes, of the top edge; the sunburst rises only above the
-// body's horizon, like a sun coming up, short enough to end inside the frame, and the ring stands
-// round the body (below). Behind the slats stands the sun's black disc with a warm rim, setting
+// the body, which therefore rides above the centre whichever way the eye roams, its lobes inside
+// the ring, short of the word and of the top edge; the sunburst rises only above the body's
+// horizon, like a sun coming up, short enough to end inside the frame, and the ring stands round
+// the body (below). Behind the slats stands the sun's black disc with a warm gold rim, setting
 // behind a dark plain, on a warm ground lit to a dark brown above it: the black disc reads as a
 // shape of its own, and no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
@@ -34,8 +34,8 @@ ContentScene plasmaScene() {
     // 95 under it, so the ring stays open, never the edge-on brim that a flat ring was. Leaned back
     // by 20 degrees and a little above the body's middle, it keeps between the top edge and EVER
     // even at the part's end, when the eye, low and nearest, looks up at it: its top then lies
-    // about 60 pixels under the top edge and its bottom above the word's top (projected over every
-    // frame of the eye's path).
+    // about 40 pixels under the top edge and its bottom just above the word's top (measured over
+    // every frame of the eye's path).
     const Point ringCentre = centre + Point{0, 15, 0};
     const float ringRadius = 172, ringLean = 20 * pi / 180;
     {
