@@ -324,10 +324,13 @@ Canvas particleWord() {
     return c;
 }
 
+// Part 6 takes this away from the frame (it can only darken), fifty times along the rail: a dot
+// the width of the whole square smeared into broad dark blurs, so it fills a little over half of
+// it, and the stream reads as a row of small dark beads.
 Canvas particle() {
     Canvas c = makeCanvas(256, 256);
     Mask m = makeMask(256, 256);
-    maskSoftDot(m, 128, 128, 124, 124);
+    maskSoftDot(m, 128, 128, 70, 70);
     addMask(c, m, {0.95f, 0.95f, 0.95f});
     return c;
 }

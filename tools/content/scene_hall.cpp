@@ -38,6 +38,10 @@ ContentScene rumScene() {
     const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
     const int bays = 16;
     const float bay = 90, zStart = 220;
+    // Past the eighth bay (600 and more from the eye) the hall is drawn with fewer lines: every
+    // line at full density there closes up toward the vanishing point into a smear that aliases.
+    const int farBay = 8;
+    const float zFar = zStart - bay * float(farBay);
     {
         // A black floor and a black far wall, just behind the lines: the grid of joints and the
         // arches read bright on black below, dark on the rust vault above.
@@ -52,12 +56,19 @@ ContentScene rumScene() {
         // floor: a grid of stone joints, bright lines
         ContentMesh& floor = addMesh(s, "floor", "GREEN FLAT");
         float z1 = zStart - bay * bays;
-        for (int i = 0; i <= 20; ++i) {
-            float x = -halfWidth + 2 * halfWidth * float(i) / 20;
-            addLine(floor, {x, floorY, zStart}, {x, floorY, z1});
+        // joints 10 apart along the near bays; only every third goes on into the far ones, where
+        // they also have only one joint a bay across them
+        for (int i = 0; i <= 30; ++i) {
+            float x = -halfWidth + 2 * halfWidth * float(i) / 30;
+            addLine(floor, {x, floorY, zStart}, {x, floorY, i % 3 == 0 ? z1 : zFar});
         }
-        for (int j = 0; j <= bays * 3; ++j) {
-            float z = zStart - bay * float(j) / 3;
+        // and four joints a bay across the near ones, where they stand well apart on screen
+        for (int j = 0; j <= farBay * 4; ++j) {
+            float z = zStart - bay * float(j) / 4;
+            addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
+        }
+        for (int b = farBay + 1; b <= bays; ++b) {
+            float z = zStart - bay * float(b);
             addLine(floor, {-halfWidth, floorY, z}, {halfWidth, floorY, z});
         }
     }
@@ -67,6 +78,7 @@ ContentScene rumScene() {
         for (int b = 0; b <= bays; ++b) {
             float z = zStart - bay * float(b);
             addPolyline(arches, pointedArch(-halfWidth, halfWidth, spring, apex, z, 10), false);
+            if (b > farBay) continue;  // the far arches single
             addPolyline(arches, pointedArch(-halfWidth + 14, halfWidth - 14, spring, apex - 18, z, 10), false);
             addPolyline(arches, pointedArch(-halfWidth + 26, halfWidth - 26, spring, apex - 34, z, 10), false);
         }
@@ -81,19 +93,19 @@ ContentScene rumScene() {
             float a = 2 * pi * float(k) / 12;
             addLine(arches, {30 * std::cos(a), 110 + 30 * std::sin(a), z1 - 2}, {86 * std::cos(a), 110 + 86 * std::sin(a), z1 - 2});
         }
-        // liernes: lines along the vault between the springing and the ridge
-        for (int k = 1; k <= 4; ++k) {
+        // liernes: lines along the vault between the springing and the ridge, as far as the far bays
+        for (int k = 1; k <= 8; ++k) {
             std::vector<Point> arch = pointedArch(-halfWidth, halfWidth, spring, apex, 0, 10);
             for (int side = 0; side < 2; ++side) {
-                Point p = arch[size_t(side == 0 ? 2 * k : arch.size() - 1 - 2 * k)];
-                addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, z1});
+                Point p = arch[size_t(side == 0 ? k + 1 : arch.size() - 2 - k)];
+                addLine(arches, {p.x, p.y, zStart}, {p.x, p.y, zFar});
             }
         }
     }
     {
-        // diagonal vault ribs: dark lines crossing each bay
+        // diagonal vault ribs: dark lines crossing each bay but the far ones
         ContentMesh& ribs = addMesh(s, "ribs", "WHITE WIRE");
-        for (int b = 0; b < bays; ++b) {
+        for (int b = 0; b < farBay; ++b) {
             float z0 = zStart - bay * float(b), z1 = z0 - bay;
             for (int side = -1; side <= 1; side += 2) {
                 std::vector<Point> rib;
@@ -110,18 +122,21 @@ ContentScene rumScene() {
     }
     {
         // clustered columns at every bay on both sides, in the pale line: dark lines on the rust
-        // walls vanished at a glance
+        // walls vanished at a glance. The far ones have two shafts, not five. The capitals of the
+        // columns within 220 of the eye's swing would stand in the frame's top corners, cut by its
+        // edges, so those columns run up out of the frame without them.
         ContentMesh& columns = addMesh(s, "columns", "GREEN FLAT");
         for (int b = 0; b <= bays; ++b) {
             float z = zStart - bay * float(b);
             for (int side = -1; side <= 1; side += 2) {
                 float x = side * halfWidth;
                 for (int k = 0; k < 5; ++k) {
+                    if (b > farBay && k % 4 != 0) continue;
                     float dx = (float(k) - 2) * 5;
                     addLine(columns, {x + dx, floorY, z}, {x + dx, spring, z});
                 }
                 addPolyline(columns, circle({x, floorY + 12, z}, 16, 8), true);
-                addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
+                if (z < -190) addPolyline(columns, circle({x, spring - 6, z}, 18, 8), true);
             }
         }
     }

@@ -36,13 +36,14 @@ ContentScene orbitScene() {
         addLathe(hall, {0, -300, 0}, Profile{{0, 300, 560, 900}, {0, 0, 0, 0}}, 24, Facing::outside, false);
     }
     {
-        // Seven gates within 330 of the middle, so from the orbit (600 out) the nearest stands
-        // at least 270 off and whole in the frame; the middle ones widest, so the row reads as one
-        // lens-shaped whole from the side and as nested rings from its ends.
+        // Five gates within 330 of the middle, so from the orbit (600 out) the nearest stands
+        // at least 270 off and whole in the frame; the middle one widest, so the row reads as one
+        // lens-shaped whole from the side. Seven, 110 apart, closed up end-on into one coil: five
+        // 165 apart, each a size smaller than the next toward the ends, stay separate rings.
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
-        for (int k = 0; k < 7; ++k) {
-            float z = -330 + 110.0f * float(k);
-            float r = 170 - 12 * std::fabs(float(k) - 3);
+        for (int k = 0; k < 5; ++k) {
+            float z = -330 + 165.0f * float(k);
+            float r = 170 - 18 * std::fabs(float(k) - 2);
             addTorus(gates, {0, 0, z}, r, 14, 20, 4, 2, false);
         }
     }
@@ -53,19 +54,11 @@ ContentScene orbitScene() {
         addPolyhedron(core, {0, 0, 300}, 40, 1);
     }
     {
-        // Ribs along the ceiling toward the opening and rings across them, dim lines that give the
-        // dark its depth, and a line along the ledge's lip so its edge reads as a parapet. Cut at
-        // the same rows as the surfaces, for the same fog. After the gates, so that the gates keep
-        // the place, and with it the measuring colour, they had before the hall came.
+        // A line along the ledge's lip, so its edge reads as a parapet. The ceiling keeps no lines:
+        // it lies just over the eye, so any line on it streaks across the top of the frame, through
+        // the words, at some point of the orbit. After the gates, so that the gates keep the place,
+        // and with it the measuring colour, they had before the hall came.
         ContentMesh& ribs = addMesh(s, "ribs", "RIB");
-        for (int k = 0; k < 32; ++k) {
-            float a = 2 * pi * float(k) / 32;
-            Point d{std::cos(a), 0, std::sin(a)};
-            std::vector<Point> rib;
-            for (float r : ceilingRows) rib.push_back(Point{0, 231, 0} + d * r);
-            addPolyline(ribs, rib, false);
-        }
-        for (float r : {160.0f, 420.0f}) addPolyline(ribs, circle({0, 231, 0}, r, 48), true);
         addPolyline(ribs, circle({0, 81, 0}, 521, 64), true);
     }
     {
