@@ -26,7 +26,7 @@ ContentScene armillaryScene() {
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
-                   matte("SHELL", 34, 20, 18), matte("BRASS", 70, 50, 32)};
+                   matte("SHELL", 34, 20, 18), matte("BRASS", 56, 40, 26)};
     // Red and orange in turn, the sphere's metal: the part adds them to the frame, so where two
     // rings cross they burn gold, and the sphere keeps to the brass of the sky round it.
     const char* materials[6] = {"RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT"};
