@@ -413,9 +413,10 @@ void scatterCells(const Mask& from, Mask& to, float left, float top, float cw, f
 
 Canvas forget() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
-    PixelStyle big = pixels(11, squareSqueeze, 1.4f);
+    // no wider than the dark stone where the eye sees it narrowest, so no letter stands on the fog
+    PixelStyle big = pixels(9, squareSqueeze, 1.4f);
     const char* letters[] = {"F", "O", "R", "G", "E", "T"};
-    const float top = 140, cw = big.cell * big.xScale;
+    const float top = 150, cw = big.cell * big.xScale;
     float x = 256 - measurePixelText(big, "FORGET") / 2;
     for (int i = 0; i < 6; ++i) {
         // FOR stands whole, each letter a little fainter and softer than the one before; in GET the

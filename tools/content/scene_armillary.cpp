@@ -26,9 +26,11 @@ ContentScene armillaryScene() {
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
-                   matte("SHELL", 34, 20, 18), matte("BRASS", 70, 50, 32)};
-    const char* materials[6] = {"RED FLAT", "BLUE FLAT", "GREEN FLAT", "RED FLAT", "BLUE FLAT", "ORANGE FLAT"};
-    const float outer = 100;  // the outer ring's radius; the others nest inside it in steps of 0.16 of it
+                   matte("SHELL", 34, 20, 18), matte("BRASS", 56, 40, 26)};
+    // Red and orange in turn, the sphere's metal: the part adds them to the frame, so where two
+    // rings cross they burn gold, and the sphere keeps to the brass of the sky round it.
+    const char* materials[6] = {"RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT"};
+    const float outer = 92;   // the outer ring's radius; the others nest inside it in steps of 0.16 of it
     const float belt = 42;    // half the width of a great circle of the sky (below)
     for (int i = 0; i < 6; ++i) {
         char name[16];

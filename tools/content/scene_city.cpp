@@ -134,10 +134,6 @@ ContentScene cityScene() {
         s.meshes.insert(s.meshes.begin(), std::move(cores));  // before the towers it lies in
     }
     {
-        ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
-        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
-    }
-    {
         // The ground catches the sunset: dark warm stone inside the city, under the streets, growing
         // brighter and more golden ring by ring out to the horizon, where it meets the glow's
         // lowest band. Under the flight it is a lit brown, not black: the street lines still read
@@ -207,23 +203,11 @@ ContentScene cityScene() {
         }
     }
     {
-        // the flight's own line, a bright wire ribbon under the path
-        ContentMesh& trail = addMesh(s, "trail", "GREEN FLAT");
-        std::vector<Point> left, right;
-        for (int i = 0; i < 96; ++i) {
-            float t = float(i) / 96;
-            Point p = path(t), q = path(t + 0.002f);
-            Point dir = normalised(q - p);
-            Point side = normalised(cross(dir, {0, 1, 0})) * 24.0f;
-            left.push_back({p.x + side.x, 2, p.z + side.z});
-            right.push_back({p.x - side.x, 2, p.z - side.z});
-        }
-        addPolyline(trail, left, true);
-        addPolyline(trail, right, true);
-        for (size_t i = 0; i < left.size(); i += 4) addLine(trail, left[i], right[i]);
-        // centred on the origin, so the lights are not moved (see above)
-        Point c = meshCentre(trail);
-        translateVertices(trail, 0, Point{0, 0, 0} - Point{c.x, 0, c.z});
+        // The street grid, drawn last: it is centred on the origin, so the lights are not moved (see
+        // above). The flight needs no line of its own on the ground: its curves, crossing the
+        // grid's straight streets, read as stray wires.
+        ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
+        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
     }
     addLight(s, "sun", 300, 900, 600, 255, 240, 220);
     addLight(s, "low", -700, 200, -400, 255, 160, 90);
