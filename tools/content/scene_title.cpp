@@ -97,8 +97,9 @@ ContentScene testScene() {
     // The obelisks, near to far, left and right in turn, all behind the crystal: from level with it
     // to 800 ahead of the eye, at a share of the half frame that shrinks from 0.54 to 0.26 (the rows
     // 210 to 300 apart from the axis), so the two rows stand whole inside the frame's sides and
-    // converge towards the crystal, the first pair pale lime, the last a ghost in the fog. Each stands lower the further it is: the eye looks down
-    // at the far ones, and a base under the bottom edge or a crown in the logo's band would cut it.
+    // converge towards the crystal, the first pair pale lime, the last a ghost in the fog. Each
+    // stands lower the further it is: the eye looks down at the far ones, and a base under the
+    // bottom edge or a crown in the logo's band would cut it.
     for (int i = 0; i < 20; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float t = float(i) / 19;
@@ -109,11 +110,11 @@ ContentScene testScene() {
         float width = 12 + 10 * t;
         // The band's lower edge, 85 px under the frame's middle, lies under the line of sight by a
         // share of d that grows as the eye rises; a crown below 54 - 0.58 d clears it while the eye
-        // is under 60, three quarters of the swing. The base, 150 + 0.45 d down, stays above the
-        // bottom edge while the eye is low and behind the floor while it is high; the crown is 2.4
-        // widths tall; the crowns step down by 0, 30 or 60 in turn (less far off) so the rows do not
-        // read as a ramp.
-        float ground = -150 - 0.45f * d;
+        // is under 60, three quarters of the swing. The base, 70 + 0.56 d down, stays just above
+        // the bottom edge when the eye is at its lowest and looks up the most, so no obelisk is cut
+        // there; the crown is 2.4 widths tall; the crowns step down by 0, 30 or 60 in turn (less far
+        // off) so the rows do not read as a ramp.
+        float ground = -70 - 0.56f * d;
         float top = 54 - 0.58f * d - 30 * (1 - 0.5f * t) * float((i * 7) % 3);
         float height = std::max(2 * width, top - ground - 2.4f * width);
         char name[16];
