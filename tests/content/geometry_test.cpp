@@ -65,6 +65,29 @@ TEST(ContentGeometry, SolidsAreClosedAndFaceOutwards) {
     }
 }
 
+TEST(ContentGeometry, OneSidedLatheIsTheLatheWithoutItsHiddenCopies) {
+    // the same corners and the same visible faces as the faceted lathe, so the surface shows from
+    // the side it faces; only the copies that would show it from the other side are gone
+    const Profile cone{{30, 20, 5}, {-10, 0, 4}};
+    for (Facing facing : {Facing::outside, Facing::inside}) {
+        SCOPED_TRACE(facing == Facing::outside ? "outside" : "inside");
+        ContentMesh full, oneSided;
+        addLathe(full, {1, 2, 3}, cone, 12, facing, false);
+        addOneSidedLathe(oneSided, {1, 2, 3}, cone, 12, facing);
+        ASSERT_EQ(oneSided.positions.size(), full.positions.size());
+        for (size_t i = 0; i < full.positions.size(); ++i) {
+            EXPECT_NEAR(length(oneSided.positions[i] - full.positions[i]), 0.0f, 1e-4f);
+        }
+        ASSERT_EQ(oneSided.faces.size() * 3, full.faces.size());
+        for (size_t i = 0; i < oneSided.faces.size(); ++i) {
+            const ContentFace& visible = full.faces[3 * i];
+            EXPECT_EQ(oneSided.faces[i].a, visible.a);
+            EXPECT_EQ(oneSided.faces[i].b, visible.b);
+            EXPECT_EQ(oneSided.faces[i].c, visible.c);
+        }
+    }
+}
+
 TEST(ContentGeometry, EarClippingCoversAConcaveOutline) {
     // an L: three unit squares
     std::vector<int> tris = triangulate({0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2});

@@ -73,6 +73,10 @@ struct Profile {
 };
 void addLathe(ContentMesh& mesh, Point base, const Profile& profile, int segments, Facing facing, bool smooth,
               bool mapping = false);
+// A faceted lathe of visible faces only, without the normal-turning copies: seen from its inner
+// side it is culled, so an open ring shows only where its outward side faces the eye. Lit, it reads
+// dark (its normals point away from the viewer), which suits a dark surface.
+void addOneSidedLathe(ContentMesh& mesh, Point base, const Profile& profile, int segments, Facing facing);
 // A sphere with single pole vertices (so that a deformation that scales every vertex about the
 // centre cannot tear it), optionally with the folded mapping above.
 void addSphere(ContentMesh& mesh, Point centre, float radius, int rings, int segments, bool mapping);

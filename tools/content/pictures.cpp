@@ -130,9 +130,11 @@ Mask grownMask(const Mask& mask, int radius) {
 Canvas title() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     const char* word = "QUARZEL";
-    // The part slides the picture to the right from 14.5 s until only its first 80 or so columns
-    // are left on screen at the last frame: those stay empty, so the part ends on its gate alone
-    // and nothing of the title lingers at the edge. The word stands right of them.
+    // The part slides the picture to the right from 14.5 s until only its first 60 or so columns
+    // are left on screen at the last frame, and its first 95 half a second before: those stay
+    // empty, so the part ends on its gate alone and nothing of the title lingers at the edge. The
+    // word stands right of them, and its halo and the ends of the glint and the rule fade out
+    // before column 104 (below).
     const float centre = 280, top = 64, unit = 16.6f, height = 7 * unit;
     Mask face = logoMask(word, centre, top, unit, 1.5f * unit);
     Mask outline = grownMask(face, 4);
@@ -193,6 +195,15 @@ Canvas title() {
     maskRect(rules, centre - 186, 24, centre - 96, 25.2f);
     maskRect(rules, centre + 96, 24, centre + 186, 25.2f);
     addMask(c, rules, {0.35f, 0.33f, 0.3f});
+    // The halo left of Q, the glint's left arm and the upper rule's end reach column 87, which
+    // still showed as a glow at the right edge as the part ended; they fade out smoothly over the
+    // nine columns just left of the Q's outline instead.
+    for (int y = 0; y < pictureHeight; ++y)
+        for (int x = 0; x < 104; ++x) {
+            float ramp = std::clamp(float(x - 95) / 9, 0.0f, 1.0f);
+            float keep = ramp * ramp * (3 - 2 * ramp);
+            for (int k = 0; k < 3; ++k) c.rgb[(size_t(y) * pictureWidth + size_t(x)) * 3 + size_t(k)] *= keep;
+        }
     return c;
 }
 

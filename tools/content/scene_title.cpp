@@ -19,12 +19,12 @@ namespace content {
 // The title is tinted by the last mesh drawn, which is always lime glass.
 namespace {
 
-// Upright a little under the line of sight, 150 from the eye and at three fifths of the size it
-// would need at the turning axis: the same two fifths of the frame between the two arms of the
-// avenue, but with less of the fog's pallor over its lime. The crystal rises behind its opening on
-// the beat that raises it.
-const Point gateCentre{0, 22, 100};
-const float gateSize = 0.6f;
+// Upright a little under the line of sight, 100 from the eye and at nine twentieths of the size it
+// would have at the turning axis: nearly half the frame across, where the two rows meet, and near
+// enough that the fog's white does not turn its lime khaki. The crystal rises
+// behind its opening on the beat that raises it.
+const Point gateCentre{0, 34, 150};
+const float gateSize = 0.45f;
 
 // a thick ring with eight short teeth pointing inwards, like a sun gate
 void addEndGate(ContentMesh& m) {
@@ -59,21 +59,25 @@ ContentScene testScene() {
     s.entry = "test.3ds";
     s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
                    material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12)};
-    const float ground = -330;
     {
         ContentMesh& stones = addMesh(s, "stones", "BASALT");
         // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor rings the
         // axis about the eye, a ring so the turning does not move it. Its inner edge is only 45 ahead
         // of the eye: low, the eye sees it along the bottom edge of the frame, and past that edge it
-        // looks down into the pit where the obelisks stand, which a wider floor would hide to their
-        // crowns.
-        addLathe(stones, {0, 0, 0}, Profile{{205, 205, 275}, {-130, -100, -100}}, 48, Facing::outside, false);
+        // looks down into the pit where the obelisks stand. It is one-sided and falls away outwards
+        // more steeply than the eye ever looks down at its far side, so that side turns its back and
+        // is culled: a flat ring showed there as a grey band through the logo's subtitle whenever
+        // the eye was high. Seen from below as it flies off, every face is turned away and the
+        // floor simply goes.
+        addOneSidedLathe(stones, {0, 0, 0}, Profile{{300, 205}, {-180, -100}}, 48, Facing::outside);
     }
     {
         // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
-        // short enough that its foot stays inside the frame at the eye's lowest
+        // short enough that its foot stays above the bottom edge when the eye, at its lowest, looks
+        // up the most (a foot at -250 was cut off there), and broad, so that alone in the first
+        // seconds it still fills a tenth of the frame
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 70, 100, 60, 0}, {-250, -215, -165, -115, -70}};
+        Profile p{{0, 85, 120, 72, 0}, {-205, -179, -141, -104, -70}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
@@ -90,24 +94,29 @@ ContentScene testScene() {
         ContentMesh& unused = addMesh(s, "unused", "WHITE WIRE");
         addLine(unused, {0, 0, 0}, {0, 1, 0});
     }
-    // The obelisks, near to far, left and right in turn. At distance d ahead of the eye an obelisk
-    // stands at a share of the half frame that shrinks from 0.78 to 0.42, so the avenue narrows
-    // towards the crystal yet never stands in front of it or under the title; the first pair is
-    // bright against the rust, the last a ghost in the fog.
+    // The obelisks, near to far, left and right in turn, all behind the crystal: from level with it
+    // to 800 ahead of the eye, at a share of the half frame that shrinks from 0.54 to 0.26 (the rows
+    // 210 to 300 apart from the axis), so the two rows stand whole inside the frame's sides and
+    // converge towards the crystal, the first pair pale lime, the last a ghost in the fog. Each
+    // stands lower the further it is: the eye looks down at the far ones, and a base under the
+    // bottom edge or a crown in the logo's band would cut it.
     for (int i = 0; i < 20; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
         float t = float(i) / 19;
-        float d = 120 + 560 * std::pow(t, 1.3f);
-        float share = 0.78f - 0.36f * t;
+        float d = 280 + 520 * t;
+        float share = 0.54f - 0.28f * t;
         float x = side * share * 1.43f * d;
         float z = 250 - d;
-        float width = 9 + 16 * t;
-        // The logo's band runs from 70 px above the frame's centre to 80 px below it; a top lower
-        // than 0.477 d under the line of sight stays under the band, and the line of sight at d
-        // lies at h + (40 - h) d / 250. Tops are set for the eye at 20, above its middle height,
-        // so the band is clear for most of the swing; the crown is 2.4 widths tall.
-        float clear = 20 + 20 * d / 250 - 0.477f * d - 12;
-        float height = std::max(40.0f, clear - ground - 2.4f * width - 30 * float((i * 7) % 3));
+        float width = 12 + 10 * t;
+        // The band's lower edge, 85 px under the frame's middle, lies under the line of sight by a
+        // share of d that grows as the eye rises; a crown below 54 - 0.58 d clears it while the eye
+        // is under 60, three quarters of the swing. The base, 70 + 0.56 d down, stays just above
+        // the bottom edge when the eye is at its lowest and looks up the most, so no obelisk is cut
+        // there; the crown is 2.4 widths tall; the crowns step down by 0, 30 or 60 in turn (less far
+        // off) so the rows do not read as a ramp.
+        float ground = -70 - 0.56f * d;
+        float top = 54 - 0.58f * d - 30 * (1 - 0.5f * t) * float((i * 7) % 3);
+        float height = std::max(2 * width, top - ground - 2.4f * width);
         char name[16];
         std::snprintf(name, sizeof name, "obelisk%02d", i);
         ContentMesh& m = addMesh(s, name, "GREEN FLAT");
@@ -120,8 +129,12 @@ ContentScene testScene() {
         if (i == 18) addEndGate(m);
         if (i == 19) addEndStar(m);
     }
-    addLight(s, "key", 0, 160, 260, 255, 250, 235);
-    addLight(s, "rim", -320, 40, 120, 255, 170, 110);
+    // The part restyles the glass to a half-transparent lime that multiplies what lies behind it, so
+    // over the rust sky, and with white lights adding up past full red, it read butter-yellow. Lights
+    // weak in red keep the lit glass green enough to stay lime over the rust; they are the scene's
+    // only two, and part 2 brings its own two, so nothing later inherits them.
+    addLight(s, "key", 0, 160, 260, 40, 255, 90);
+    addLight(s, "rim", -320, 40, 120, 30, 170, 70);
     addCamera(s, "camera", {0, 0, 250}, {0, 40, 0});
     return s;
 }
