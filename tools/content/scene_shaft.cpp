@@ -103,74 +103,43 @@ ContentScene rum2Scene() {
     }
     // The wheels. Part 4's three shots look from heights (500, 20, 120) that no single wheel
     // suits: the rose at the mouth is a speck from 460 above and is out of sight from under it.
-    // So the wheel is built three times on one pattern:
+    // So the wheel is built twice on one pattern:
     // - the rose, radius 80, across the mouth at (40, 40, -10), where the eye of 52 s and all of
     //   part 12 look: from 80 above it, at 52 s, a wider one runs off the bottom edge;
     // - a halo, radius 160, hung 260 over the mouth, whose outer two terraces ring the rose in the
     //   first shot's frame, two wheels down the shaft's axis; every later eye is under it, so its
-    //   faces (which face up) are culled there, and its lines stay above the frames' top edges;
-    // - a deep wheel, radius 30, 80 under the rim, in the middle of the frames of the shot from
-    //   under the rim (46 to 52 s), with broad copper terraces and no lines or lamps. Every other
-    //   eye stands above the rim and would see it beside the rose as one wheel doubled by mistake,
-    //   so the rose lies on a dark plate, 4 under it and reaching 90 from its centre, between that
-    //   shot's eye (20) and every other: the plate faces up, so the eye under it culls it, and
-    //   from every eye above it hides the deep wheel, whose shadow on it stays within 86 of the
-    //   centre even from part 12's eye at its furthest (135 off the axis). It hides the flyers
-    //   behind it too, so the rose reads from above as one solid wheel with the swarm round and
-    //   below it. Its faces are the visible ones only, with no normal-turning copies, so they
-    //   face away from the lights and show dark.
-    // The stone is three narrow broken rings with no spokes; the tracery outlines them and the
-    // lamps, unlit wire in full colour, mark every crossing. The faces face up and are culled
-    // from below. The file's materials are drawn depth-tested, so what is nearer the eye hides
-    // what lies behind it whatever the order drawn.
+    //   faces (which face up) are culled there, and its lines stay above the frames' top edges.
+    // The shot from under the rim (46 to 52 s) has no wheel: a third one deep in the shaft, on its
+    // line of sight, could not be placed where part 12's eye would not see it beside the rose, and
+    // two wheels there read as one doubled by mistake.
+    // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
+    // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
+    // crossing. The faces face up and are culled from below. Nothing is depth-tested here, so the
+    // meshes lie on one another in the order drawn: the rose first, the halo last.
     struct Wheel {
         Point centre;
         float radius;
         bool inner;  // the innermost terrace and the hub
     };
-    const Wheel deep{{30, rim - 80, -40}, 30, true};
     const Wheel wheels[] = {{{40, rim, -10}, 80, true}, {{-15, 300, -30}, 160, false}};
     const float terraces[3][2] = {{0.28f, 0.32f}, {0.6f, 0.65f}, {0.94f, 1.0f}};
-    // the deep wheel's bands three times as broad, as it has no tracery to draw them
-    const float broadTerraces[3][2] = {{0.22f, 0.36f}, {0.54f, 0.7f}, {0.86f, 1.0f}};
     auto onWheel = [&](const Wheel& w, float radius, float a, float lift = 0) {
         return Point{w.centre.x + w.radius * radius * std::cos(a), w.centre.y + lift,
                      w.centre.z + w.radius * radius * std::sin(a)};
     };
     {
         ContentMesh& wheel = addMesh(s, "rose", "ROSE");
-        auto addStone = [&](const Wheel& w, const float (&bands)[3][2]) {
+        for (const Wheel& w : wheels) {
             for (int t = w.inner ? 0 : 1; t < 3; ++t) {
                 int pieces = 12 * (t + 1);
                 for (int i = 0; i < pieces; ++i) {
                     // one quad a piece: a piece spans 20 degrees at most, so its chord lies within 2 %
                     // of the radius of its arc, under 3 pixels from the closest eye
                     float a0 = 2 * pi * (float(i) + 0.16f) / float(pieces), a1 = 2 * pi * (float(i) + 0.84f) / float(pieces);
-                    addFacingQuad(wheel, onWheel(w, bands[t][0], a0), onWheel(w, bands[t][1], a0),
-                                  onWheel(w, bands[t][1], a1), onWheel(w, bands[t][0], a1), {0, 1, 0});
+                    addFacingQuad(wheel, onWheel(w, terraces[t][0], a0), onWheel(w, terraces[t][1], a0),
+                                  onWheel(w, terraces[t][1], a1), onWheel(w, terraces[t][0], a1), {0, 1, 0});
                 }
             }
-        };
-        addStone(deep, broadTerraces);
-        {
-            // the plate: a fan of visible faces, clockwise seen from above
-            const Point middle{40, rim - 4, -10};
-            const float reach = 90;
-            const int slices = 32;
-            uint16_t hub = addVertex(wheel, middle);
-            std::vector<uint16_t> edge;
-            for (int i = 0; i < slices; ++i) {
-                float a = 2 * pi * float(i) / float(slices);
-                edge.push_back(addVertex(wheel, middle + Point{reach * std::cos(a), 0, reach * std::sin(a)}));
-            }
-            for (int i = 0; i < slices; ++i) {
-                uint16_t b = edge[size_t(i)], c = edge[size_t((i + 1) % slices)];
-                // (b - hub) x (c - hub) points down for angles running from x towards z
-                wheel.faces.push_back({hub, b, c, 0});
-            }
-        }
-        for (const Wheel& w : wheels) {
-            addStone(w, terraces);
             if (!w.inner) continue;
             for (int i = 0; i < 12; ++i) {
                 float a0 = 2 * pi * float(i) / 12, a1 = 2 * pi * float(i + 1) / 12;
@@ -300,13 +269,6 @@ ContentScene rum2Scene() {
         };
         const float crowding = 1.0f;
         std::vector<std::vector<Disc>> earlyPlaced(early.size()), latePlaced(late.size());
-        // In the shot from under the rim the deep wheel is the picture: it counts as placed in
-        // those frames, a little wider than its outer terrace, so the flyers keep off its rim.
-        for (size_t f = 0; f < early.size(); ++f) {
-            if (earlyTimes[f] + 270 < 460 || earlyTimes[f] + 270 >= 520) continue;
-            Disc wheelDisc{};
-            if (onScreen(early[f], deep.centre, 1.15f * deep.radius, wheelDisc) != 0) earlyPlaced[f].push_back(wheelDisc);
-        }
         auto share = [&](const std::vector<View>& views, const std::vector<int>& times, std::vector<std::vector<Disc>>& placed,
                          int mesh, Point place, float radius, bool keep) {
             float sum = 0;
