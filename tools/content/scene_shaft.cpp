@@ -17,7 +17,8 @@ namespace content {
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
 //   of the frame, turning as the eye sways past it, the swarm round and below it, and the
-//   crater's dark bowl with its tiers of lamps closing the top of the frame.
+//   crater's lit tiers stepping down into the mouth as arcs across the top of the frame, under
+//   its dark bowl.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -60,7 +61,7 @@ ContentScene rum2Scene() {
         // lights ride with the eye and fall full on the bowl's upward face, so stone of the shaft's
         // colour would fill the top of part 12's frame, where the eye looks out over the rim, with
         // a flat lit band. The bowl is as dark as the shaft looks: night above the rim, drawn by
-        // the rings and ribs of light that climb it and the tiers of lamps, under the strips' haze.
+        // the rings and ribs of light that climb it, under the strips' haze.
         ContentMesh& crater = addMesh(s, "crater", "CRATER STONE");
         Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
         addLathe(crater, {0, 0, 0}, bowl, 28, Facing::outside, false);
@@ -69,6 +70,9 @@ ContentScene rum2Scene() {
     // the terraces' edges up the crater's bowl, which its rings, ribs and lamps follow
     const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
     const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
+    // the lit terraces under the rim: their heights and their edges' share of the mouth's width
+    const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
+    const float tierScale[] = {0.96f, 0.92f, 0.88f};
     {
         // rings of light down the walls, closer together with depth, and ribs from the rim down
         ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
@@ -158,15 +162,15 @@ ContentScene rum2Scene() {
                     for (int i = 0; i < segments; ++i) ring.push_back(onWheel(w, r, 2 * pi * float(i) / float(segments), 0.5f));
                     addPolyline(tracery, ring, true);
                 }
-        // the lowest three of the crater's terraces edged in the wheels' warm line, so that from
-        // part 12's eye, which sees them in a band along the top of the frame, they read as tiers
-        // of the same work and not as grey lines on the dark
+        // three terraces stepping down into the mouth under the rim, each narrower than the one
+        // above, edged in the wheels' warm line: part 12's eye, 110 over the rim, looks down on
+        // them, so they lie inside the top of its frame as arcs one within another, a crater's
+        // tiers, where tiers up the bowl above the rim lay in straight lines cut by the top edge
         for (int k = 0; k < 3; ++k) {
             std::vector<Point> ring;
             for (int i = 0; i < 96; ++i) {
                 float a = 2 * pi * float(i) / 96;
-                ring.push_back({0.985f * bowlRadius[k] * radiusX * std::cos(a), bowlHeight[k] + 2,
-                                0.985f * bowlRadius[k] * radiusZ * std::sin(a)});
+                ring.push_back({tierScale[k] * radiusX * std::cos(a), tierHeight[k], tierScale[k] * radiusZ * std::sin(a)});
             }
             addPolyline(tracery, ring, true);
         }
@@ -192,15 +196,14 @@ ContentScene rum2Scene() {
                          (3 + float(t)) * scale, star);
             }
         }
-        // lights round the shaft's rim and along two terraces of the crater's bowl above it, seen
-        // when the eye leans out over the wheel: the bowl's band at the top of the frame reads as
-        // tiers of lights, not as a flat wall
+        // lights round the shaft's rim and along the terraces under it, seen when the eye leans
+        // out over the wheel: the tiers at the top of the frame read as rows of lights
         for (int i = 0; i < 64; ++i) lamp(wallPoint(2 * pi * float(i) / 64, rim + 6, 10), 14, false);
         for (int k = 0; k < 3; ++k) {
-            const float tier = bowlRadius[k], height = bowlHeight[k], size = 24 + 10.0f * float(k);
+            const float size = 30 + 8.0f * float(k);
             for (int i = 0; i < 56; ++i) {
                 float a = 2 * pi * (float(i) + 0.5f) / 56;
-                lamp({0.985f * tier * radiusX * std::cos(a), height + 4, 0.985f * tier * radiusZ * std::sin(a)}, size, false);
+                lamp({tierScale[k] * radiusX * std::cos(a), tierHeight[k] + 2, tierScale[k] * radiusZ * std::sin(a)}, size, false);
             }
         }
     }
