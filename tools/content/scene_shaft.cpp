@@ -118,8 +118,8 @@ ContentScene rum2Scene() {
     // two wheels there read as one doubled by mistake.
     // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
     // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
-    // crossing. The faces face up and are culled from below. Nothing is depth-tested here, so the
-    // meshes lie on one another in the order drawn: the rose first, the halo last.
+    // crossing. The faces face up and are culled from below. The file's materials are drawn
+    // depth-tested, so what is nearer the eye hides what lies behind it whatever the order drawn.
     struct Wheel {
         Point centre;
         float radius;
