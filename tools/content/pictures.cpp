@@ -200,17 +200,19 @@ Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // In the lower half of the picture, which lands in the lower third of the frame: the body
     // fills the disc's upper half, the credits its lower.
-    addPixelText(c, pixels(5, wideSqueeze, 1.5f), "CREDITS", 256, 110, Align::centre, white, 0.4f);
+    addPixelText(c, pixels(3.8f, wideSqueeze, 1.5f), "CREDITS", 256, 119, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 196, 151, 316, 153);
+    maskRect(rule, 205, 151, 307, 153);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
-    // who made it, by role, under the names the demo's parts carry
+    // who made it, by role, under the names the demo's parts carry; the rows 26.5 apart, half a
+    // line of dark between them; with the heading they end just inside the picture's bottom
+    // edge, as low as they can go, to leave the body above them its room
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 161;
+    float y = 158;
     for (auto& row : rows) {
-        addPixelText(c, pixels(3.1f, wideSqueeze), row[0], 238, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(3.1f, wideSqueeze), row[1], 262, y, Align::left, white, 0.3f, 2);
-        y += 24;
+        addPixelText(c, pixels(2.6f, wideSqueeze), row[0], 240, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(2.6f, wideSqueeze), row[1], 260, y, Align::left, white, 0.3f, 2);
+        y += 26.5f;
     }
     return c;
 }
@@ -229,8 +231,9 @@ Canvas crosses() {
     maskRect(m, l, b - arm, l + w, b);
     maskRect(m, r - arm, b - w, r, b);
     maskRect(m, r - w, b - arm, r, b);
-    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body
-    for (float x : {l + 16, r - 16}) {
+    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body,
+    // nearer the brackets' outer edge, since the disc reaches close to the brackets' inner ends
+    for (float x : {l + 13, r - 13}) {
         maskLine(m, x - 18 * mediumSqueeze, 112, x + 18 * mediumSqueeze, 148, 1.6f, 0.7f);
         maskLine(m, x - 18 * mediumSqueeze, 148, x + 18 * mediumSqueeze, 112, 1.6f, 0.7f);
     }
