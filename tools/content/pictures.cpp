@@ -275,7 +275,8 @@ Canvas objects() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
     float l = mediumLeft + 6, r = mediumRight - 6, t = 22, b = 234;
-    // registration corners and a centre cross, like a drawing sheet
+    // registration corners, like a drawing sheet; no centre cross, since the sheet's centre
+    // falls on the disc's rim
     float arm = 22;
     for (float x : {l, r})
         for (float y : {t, b}) {
@@ -283,8 +284,6 @@ Canvas objects() {
             maskLine(m, x, y, x + dx * arm, y, 2);
             maskLine(m, x, y, x, y + dy * arm, 2);
         }
-    maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
-    maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
     // The machine fills the middle and the right of the frame, its disc reaching the right edge:
     // the word, the figure number, the scale and the notes keep to a column down the left, on the
     // bare rust, each short enough to end before the gears' rim.
