@@ -130,7 +130,7 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   matte("BRASS", 125, 118, 40), matte("GILT", 152, 142, 58),
+                   matte("BRASS", 125, 118, 40), matte("GILT", 141, 128, 44),
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
@@ -197,8 +197,8 @@ ContentScene machineScene() {
         // the sun gear on the axis, the fastest, its teeth reaching among the planets'; set 25
         // nearer the eye than the planets' rims so that the overlap never fights for depth. In a
         // paler, yellower brass than the ring, so the mechanism's centre reads as metal against
-        // the orange planets round it instead of sinking into the ring's value; lit, its red just
-        // short of clipping.
+        // the orange planets round it instead of sinking into the ring's value; lit, it comes out
+        // a little under the planets' luminance, so they stay the brightest things on the disc.
         ContentMesh& m = addMesh(s, "hub", "GILT");
         addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 245, 285, 0}, wall, 110);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
