@@ -211,17 +211,19 @@ Canvas credits() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     // In the lower half of the picture, which lands in the lower third of the frame: the body
     // fills the disc's upper half, the credits its lower.
-    addPixelText(c, pixels(5, wideSqueeze, 1.5f), "CREDITS", 256, 110, Align::centre, white, 0.4f);
+    addPixelText(c, pixels(3.8f, wideSqueeze, 1.5f), "CREDITS", 256, 119, Align::centre, white, 0.4f);
     Mask rule = makeMask(pictureWidth, pictureHeight);
-    maskRect(rule, 196, 151, 316, 153);
+    maskRect(rule, 205, 151, 307, 153);
     addMask(c, rule, {0.7f, 0.7f, 0.7f});
-    // who made it, by role, under the names the demo's parts carry
+    // who made it, by role, under the names the demo's parts carry; the rows 26.5 apart, half a
+    // line of dark between them; with the heading they end just inside the picture's bottom
+    // edge, as low as they can go, to leave the body above them its room
     const char* rows[][2] = {{"code", "kestra"}, {"graphics", "torvel"}, {"music", "tidemoss"}, {"direction", "quarzel crew"}};
-    float y = 161;
+    float y = 158;
     for (auto& row : rows) {
-        addPixelText(c, pixels(3.1f, wideSqueeze), row[0], 238, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
-        addPixelText(c, pixels(3.1f, wideSqueeze), row[1], 262, y, Align::left, white, 0.3f, 2);
-        y += 24;
+        addPixelText(c, pixels(2.6f, wideSqueeze), row[0], 240, y, Align::right, {0.75f, 0.72f, 0.68f}, 0.3f, 2);
+        addPixelText(c, pixels(2.6f, wideSqueeze), row[1], 260, y, Align::left, white, 0.3f, 2);
+        y += 26.5f;
     }
     return c;
 }
@@ -240,8 +242,9 @@ Canvas crosses() {
     maskRect(m, l, b - arm, l + w, b);
     maskRect(m, r - arm, b - w, r, b);
     maskRect(m, r - w, b - arm, r, b);
-    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body
-    for (float x : {l + 16, r - 16}) {
+    // the crosses keep to the brackets' columns, outside the rim of the disc behind the body,
+    // nearer the brackets' outer edge, since the disc reaches close to the brackets' inner ends
+    for (float x : {l + 13, r - 13}) {
         maskLine(m, x - 18 * mediumSqueeze, 112, x + 18 * mediumSqueeze, 148, 1.6f, 0.7f);
         maskLine(m, x - 18 * mediumSqueeze, 148, x + 18 * mediumSqueeze, 112, 1.6f, 0.7f);
     }
@@ -283,7 +286,8 @@ Canvas objects() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
     float l = mediumLeft + 6, r = mediumRight - 6, t = 22, b = 234;
-    // registration corners and a centre cross, like a drawing sheet
+    // registration corners, like a drawing sheet; no centre cross, since the sheet's centre
+    // falls on the disc's rim
     float arm = 22;
     for (float x : {l, r})
         for (float y : {t, b}) {
@@ -291,8 +295,6 @@ Canvas objects() {
             maskLine(m, x, y, x + dx * arm, y, 2);
             maskLine(m, x, y, x, y + dy * arm, 2);
         }
-    maskLine(m, 256 - 10, 128, 256 + 10, 128, 1.2f, 0.6f);
-    maskLine(m, 256, 118, 256, 138, 1.2f, 0.6f);
     // The machine fills the middle and the right of the frame, its disc reaching the right edge:
     // the word, the figure number, the scale and the notes keep to a column down the left, on the
     // bare rust, each short enough to end before the gears' rim.

@@ -15,31 +15,42 @@ ContentScene stilScene() {
     s.entry = "stil.3ds";
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    // A sphere pressed to a wide, flat oval: the field stretches every vertex along its own ray, so
-    // the lobes reach out sideways, above the credits, rather than down into them, and low, so
-    // that at the field's peaks the body stays inside the disc's upper half (its 1.2 shell is
-    // hidden where the disc lies behind it and shows as loose red wire only where a lobe's tip
-    // pokes past the rim), yet wide enough to fill a tenth of the frame.
-    const Point bodyShape{1.5f, 0.72f, 1.2f};
-    addSphere(body, {0, 0, 0}, 27, 26, 36, true);
-    scaleVertices(body, 0, bodyShape);
+    // A sphere pressed to a rounded oval, wider than high but not by much: the field stretches
+    // every vertex along its own ray, so a wider oval throws its side lobes out to the disc's
+    // narrowing upper rim, where their 1.2 shell, drawn before the disc and hidden only where the
+    // disc lies behind it, sticks out onto the rust as loose red wire. This one keeps the shell
+    // inside the rim at the field's peaks and still fills a tenth of the frame.
+    const Point bodyShape{1.5f, 1.22f, 1.35f};
+    // Its lower half is flattened to a keel, so the lobes that the field pushes downwards stop
+    // short of the credits' heading while the body rides low enough to fill the disc's upper
+    // middle, and its upper half raised into the room above it; its upper flanks are drawn in, more the further out they lie, since a lobe thrown up and out
+    // towards the disc's narrowing top corners is the one whose shell crosses the rim, while one
+    // straight up or straight out has room.
+    const float halfWidth = 27 * bodyShape.x;
+    auto shapeBody = [&](ContentMesh& mesh) {
+        addSphere(mesh, {0, 0, 0}, 27, 26, 36, true);
+        scaleVertices(mesh, 0, bodyShape);
+        for (Point& p : mesh.positions) {
+            float out = p.x / halfWidth;
+            p.y *= p.y < 0 ? 0.3f : 1.2f * (1 - 0.45f * out * out);
+        }
+    };
+    shapeBody(body);
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
-    addSphere(shape, {0, 0, 0}, 27, 26, 36, true);
-    scaleVertices(shape, 0, bodyShape);
-    // The eye is at (0, -30, 250) and looks 23 degrees down, so the body at the origin rides
-    // high in the frame and the credits, fixed on the screen below its middle, have the band under
-    // it. The disc stands a little above the line of sight, its normal pointing back at the eye,
-    // so that its centre lies between the two and its top stays inside the frame: the body fills its upper half, the credits its
-    // lower half, and the rim runs close round both with no empty third below them. Stretched a
-    // seventh upwards and tipped a little lower, it reaches from near the top edge to well under
-    // the last credit line, so the rim runs clear of the credits' ends and the lobes' tips.
+    shapeBody(shape);
+    // The eye is at (0, -30, 250) and looks 9.5 degrees down, so the body at the origin hangs a
+    // little above the frame's middle and the credits, fixed on the screen below it, have the band
+    // under it. The disc stands a little above the line of sight, its normal pointing back at the
+    // eye, and wraps the two closely: from near the top edge, over the body in its upper half and
+    // the credits in its lower half, to a rim a line or two under the last credit row, with no
+    // empty band between them.
     const Point eye{0, -30, 250};
-    const float pitch = 23.0f * pi / 180, discPitch = 17.5f * pi / 180, discDistance = 813;
+    const float pitch = 9.5f * pi / 180, discPitch = 2.7f * pi / 180, discDistance = 813;
     const Point discCentre = eye + Point{0, -std::sin(discPitch), -std::cos(discPitch)} * discDistance;
     const Point target = eye + Point{0, -std::sin(pitch), -std::cos(pitch)} * discDistance;
     const float discTilt = -discPitch;
-    const float discRadius = 800;
-    const Point discShape{1.06f, 1.14f, 1};
+    const float discRadius = 790;
+    const Point discShape{1.07f, 1.12f, 1};
     {
         // A dark red disc behind the body, whole and between the corner brackets: the body
         // hangs in front of its upper half (the body's blend adds a share of what lies behind it),

@@ -130,7 +130,7 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   matte("BRASS", 100, 76, 34),
+                   matte("BRASS", 125, 118, 40), matte("GILT", 141, 128, 44),
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
@@ -186,31 +186,40 @@ ContentScene machineScene() {
         // the ring gear, broad: teeth inside reaching in among the planets' teeth and outside
         // towards the bezel. Its inner edge stands 85 nearer the eye than the planets' rims, so
         // where the teeth overlap the ring's hide the planets' cleanly instead of flickering
-        // against them. It and the sun gear are in a dark brass the part leaves as it is, since
-        // the part's own green added to the black read as a hard clash with the orange planets.
+        // against them. It and the sun gear are in brass materials the part leaves as they are,
+        // since the part's own green added to the black read as a hard clash with the orange
+        // planets: the ring a mid brass, a step darker than the planets' orange.
         ContentMesh& m = addMesh(s, "big gear", "BRASS");
         addWheel(m, 0, 0, face, Teeth{42, 815, 770, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
         // the sun gear on the axis, the fastest, its teeth reaching among the planets'; set 25
-        // nearer the eye than the planets' rims so that the overlap never fights for depth
-        ContentMesh& m = addMesh(s, "hub", "BRASS");
+        // nearer the eye than the planets' rims so that the overlap never fights for depth. In a
+        // paler, yellower brass than the ring, so the mechanism's centre reads as metal against
+        // the orange planets round it instead of sinking into the ring's value; lit, it comes out
+        // a little under the planets' luminance, so they stay the brightest things on the disc.
+        ContentMesh& m = addMesh(s, "hub", "GILT");
         addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 245, 285, 0}, wall, 110);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
-        // A dark stand under the disc, still, from behind the disc's lower half down past the
-        // frame's bottom edge: the machine stands on it instead of floating over an empty band of
-        // rust, and its dark carries the frame's shadows now that the wheels fill most of the disc.
-        // It lies just behind the disc, so the disc's round edge shows in front of its neck; faced
+        // A dark stand under the disc, still: a narrow neck from behind the disc's lower half down
+        // to a broad low foot that ends above the frame's bottom edge, so the machine stands on
+        // something instead of floating over rust, without a black wedge running out of the
+        // frame. Its dark, with the disc's between the wheels, carries the frame's shadows. It
+        // lies just behind the disc, so the disc's round edge shows in front of its neck; faced
         // towards the eye from both sides, so the off-axis light cannot leave it unlit.
         ContentMesh& m = addMesh(s, "stand", "NIGHT");
         const float z = discZ + 10;
-        uint16_t a = addVertex(m, {-520, -900, z}), b = addVertex(m, {520, -900, z}),
-                 c = addVertex(m, {1150, -3600, z}), d = addVertex(m, {-1150, -3600, z});
-        addFacingTriangle(m, a, b, c, {0, 0, -1}, edgeAB | edgeBC);
-        addFacingTriangle(m, a, c, d, {0, 0, -1}, edgeBC | edgeCA);
+        auto quad = [&](float top, float topHalf, float bottom, float bottomHalf) {
+            uint16_t a = addVertex(m, {-topHalf, top, z}), b = addVertex(m, {topHalf, top, z}),
+                     c = addVertex(m, {bottomHalf, bottom, z}), d = addVertex(m, {-bottomHalf, bottom, z});
+            addFacingTriangle(m, a, b, c, {0, 0, -1}, edgeAB | edgeBC);
+            addFacingTriangle(m, a, c, d, {0, 0, -1}, edgeBC | edgeCA);
+        };
+        quad(-900, 420, -2200, 480);
+        quad(-2200, 1250, -2650, 1320);
     }
     {
         // a still graduated bezel on the disc, round the machine; drawn last, so the picture takes
