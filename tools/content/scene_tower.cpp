@@ -71,8 +71,10 @@ ContentScene towerScene() {
         // the eye climbs faster than the sight lines through that band, which pass under it to the
         // tower, while those above the band meet it at once. Its outer part falls more gently, so
         // the ends of the rays to either side stay above the band as the eye sinks. The eye comes
-        // through midway between two rays, so the burst opens as two great wedges over the top of
-        // the frame and closes up into the crown as the eye goes down.
+        // up through the middle of a ray, so on the hit itself that ray fills the top of the frame
+        // with gold, and the crown opens out of it round the tower as the eye goes down. (Coming
+        // through between two rays left the top of the frame on the black vault for the first
+        // frames of the hit, with the rays only as wedges at the sides.)
         //
         // The rays are wedges of constant angle, each 4.5 of its 10 degrees, so that from close
         // below they keep their width in the frame instead of thinning into shimmering stripes.
@@ -110,7 +112,7 @@ ContentScene towerScene() {
                               at(radii[j], a1, lift), under((a0 + a1) / 2));
         };
         for (int k = 0; k < 36; ++k) {
-            float a = passAt + spacing * (float(k) + 0.5f);
+            float a = passAt + spacing * float(k);
             if (open(a - halfWidth) && open(a + halfWidth)) piece(sun, inner, outer, a - halfWidth, a + halfWidth, 0);
         }
         // The vault reaches a little past the rays on every side and lies only just above them.
