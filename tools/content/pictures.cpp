@@ -462,7 +462,7 @@ Canvas invert() {
         for (int x = 0; x < pictureWidth; ++x)
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
     }
-    addMask(c, mirrored, {0.4f, 0.39f, 0.37f});
+    addMask(c, mirrored, {0.5f, 0.49f, 0.46f});
     return c;
 }
 
