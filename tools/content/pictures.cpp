@@ -444,11 +444,11 @@ Canvas invert() {
     // The word low in the picture, well under the tunnel's vanishing point (which falls on about
     // row 130, where the nested arches crowd together), on the bore's black floor, and under it
     // its reflection in that floor: the word upside down, fainter and fading out at the picture's
-    // foot. The word is as large as the room under the vanishing point allows, so it holds the
+    // foot. The word is as large as the black floor between the walls allows, so it holds the
     // lower part of the frame, and the reflection is foreshortened, as a floor seen at a low angle
     // shows it, so that it stays whole above the picture's foot. The tunnel's last mesh tints the
     // picture cream, so the word stays short of white where it crosses a cream tile.
-    const float top = 176, cell = 6.5f, foreshortening = 0.68f;
+    const float top = 182, cell = 6, foreshortening = 0.68f;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
     maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
     addGlowing(c, word, {0.86f, 0.84f, 0.8f}, 4, 0.35f);
