@@ -461,9 +461,11 @@ Canvas invert() {
     // The word low in the picture, well under the tunnel's vanishing point (which falls on about
     // row 130, where the nested arches crowd together), on the bore's black floor, and under it
     // its reflection in that floor: the word upside down, fainter and fading out at the picture's
-    // foot. The tunnel's last mesh tints the picture cream, so the word stays short of white where
-    // it crosses a cream tile.
-    const float top = 196, cell = 5;
+    // foot. The word is as large as the black floor between the walls allows, so it holds the
+    // lower part of the frame, and the reflection is foreshortened, as a floor seen at a low angle
+    // shows it, so that it stays whole above the picture's foot. The tunnel's last mesh tints the
+    // picture cream, so the word stays short of white where it crosses a cream tile.
+    const float top = 182, cell = 6, foreshortening = 0.68f;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
     maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
     addGlowing(c, word, {0.86f, 0.84f, 0.8f}, 4, 0.35f);
@@ -471,13 +473,13 @@ Canvas invert() {
     const float axis = top + 7 * cell + 3;  // a little under the word's foot
     Mask mirrored = makeMask(pictureWidth, pictureHeight);
     for (int y = int(axis); y < pictureHeight; ++y) {
-        int from = int(2 * axis) - y;
+        int from = int(axis - (float(y) - axis) / foreshortening);
         if (from < 0) continue;
         float fade = std::max(0.0f, 1.0f - (float(y) - axis) / float(pictureHeight - int(axis)));
         for (int x = 0; x < pictureWidth; ++x)
             mirrored.value[size_t(y) * pictureWidth + size_t(x)] = word.value[size_t(from) * pictureWidth + size_t(x)] * fade;
     }
-    addMask(c, mirrored, {0.36f, 0.35f, 0.33f});
+    addMask(c, mirrored, {0.5f, 0.49f, 0.46f});
     return c;
 }
 

@@ -71,8 +71,10 @@ ContentScene towerScene() {
         // the eye climbs faster than the sight lines through that band, which pass under it to the
         // tower, while those above the band meet it at once. Its outer part falls more gently, so
         // the ends of the rays to either side stay above the band as the eye sinks. The eye comes
-        // through midway between two rays, so the burst opens as two great wedges over the top of
-        // the frame and closes up into the crown as the eye goes down.
+        // up through the middle of a ray, so on the hit itself that ray fills the top of the frame
+        // with gold, and the crown opens out of it round the tower as the eye goes down. (Coming
+        // through between two rays left the top of the frame on the black vault for the first
+        // frames of the hit, with the rays only as wedges at the sides.)
         //
         // The rays are wedges of constant angle, each 4.5 of its 10 degrees, so that from close
         // below they keep their width in the frame instead of thinning into shimmering stripes.
@@ -80,14 +82,18 @@ ContentScene towerScene() {
         // smaller one, the rays near the axis lay along the band at the moment of the burst.
         //
         // The eye's descent of 201 to 209 s passes azimuths -103 to -180 to 162, as deep as the
-        // last one: no ray over 160 to 260 degrees, so that descent passes under open fog, with
-        // only the edge of the crown at one side of the frame for about a second as it begins.
+        // last one, and from below the crown shows whatever the height: no ray stands over 132 to
+        // 260 degrees, the side of the axis that descent passes under and, from the last descent,
+        // always behind the tower or out of the frame. (The rays of 132 to 160 were in view for
+        // most of the first descent and in no frame of the last.) The rays that stay are on both
+        // sides of the picture at the last hit, and so they show, through the fog, on either side
+        // of the first descent as well.
         addMesh(s, "vault", "VAULT");
         addMesh(s, "sun", "SUN");
         ContentMesh& vault = s.meshes[s.meshes.size() - 2];
         ContentMesh& sun = s.meshes.back();
         const float passHeight = -134.5f, passRadius = 143.1f, passAt = 17.0f, riseIn = 0.8f, fallOut = 0.35f;
-        const float inner = 128, outer = 225, spacing = 10, halfWidth = 2.25f, gapFrom = 160, gapTo = 260;
+        const float inner = 128, outer = 225, spacing = 10, halfWidth = 2.25f, gapFrom = 132, gapTo = 260;
         auto at = [&](float radius, float degrees, float lift = 0) {
             float a = degrees * pi / 180, over = passRadius - radius;
             float y = passHeight + (over > 0 ? riseIn * over : fallOut * over) + lift;
@@ -110,7 +116,7 @@ ContentScene towerScene() {
                               at(radii[j], a1, lift), under((a0 + a1) / 2));
         };
         for (int k = 0; k < 36; ++k) {
-            float a = passAt + spacing * (float(k) + 0.5f);
+            float a = passAt + spacing * float(k);
             if (open(a - halfWidth) && open(a + halfWidth)) piece(sun, inner, outer, a - halfWidth, a + halfWidth, 0);
         }
         // The vault reaches a little past the rays on every side and lies only just above them.

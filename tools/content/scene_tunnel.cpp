@@ -15,7 +15,7 @@ namespace content {
 // it read as stray grey), in a pattern that switches hard every five rings, two seconds (black and
 // brass checks, brass and copper stripes along the flight, brass bands that flash past, a brass and
 // copper spiral, brass dots), warm wire rings every
-// second ring, so that the walls stream past in depth. Through it stand 76 copper arches, one every
+// second ring (open over the floor), so that the walls stream past in depth. Through it stand 76 copper arches, one every
 // 0.34 s of flight, open in the middle and over the floor: the flight looks down a nave of nested
 // gates, and they are what the part shows, the walls their setting. The eye flies through every
 // one of them, so their opening is wide: a broad arch swelled into a flat slab over half the frame
@@ -131,16 +131,21 @@ ContentScene tunnelScene() {
         }
     }
     {
+        // The light rings are open over the floor: INVERT lies on the black floor below the
+        // vanishing point, and a closed ring, growing as the eye nears it, drew its lower arc right
+        // through the word. Each is an arch over the upper part of the bore, ending 15 degrees below
+        // the level of the axis, which a ring reaches only once it is wider on screen than the word.
         ContentMesh& lights = addMesh(s, "rings", "LIGHT RING");
         for (int i = 0; i < rings; i += 2) {
             Point p, a, b;
             frameAt(float(i) / float(rings) + 0.5f / float(rings), p, a, b);
             std::vector<Point> ring;
-            for (int k = 0; k < 16; ++k) {
-                float angle = 2 * pi * float(k) / 16;
+            const int segments = 14;
+            for (int k = 0; k <= segments; ++k) {
+                float angle = (-15 + 210 * float(k) / float(segments)) * pi / 180;
                 ring.push_back(p + (a * std::cos(angle) + b * std::sin(angle)) * (i % 10 == 4 ? 55.0f : 62.0f));
             }
-            addPolyline(lights, ring, true);
+            addPolyline(lights, ring, false);
         }
     }
     addLight(s, "head", 0, 40, 80, 200, 194, 186);
