@@ -85,9 +85,10 @@ ContentScene fogScene() {
     // faces about as near the eye all the way round, close enough to show through the fog at the
     // ends, and low enough that even its outline stays whole under the top edge at the sides.
     for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
-    // The dark half a fifth broader than the pale one, a plinth under the cap, so the word lies on
+    // The dark half broader than the pale one, a plinth under the cap, and longer still along the
+    // long axis, which the eye sees edge-on where the stone looks narrowest: so the word lies on
     // dark stone from every point of the ellipse instead of running past it onto the pale fog.
-    for (size_t k : {0, 5, 6}) scaleVertices(s.meshes[k], 0, {1.2f, 1, 1.2f});
+    for (size_t k : {0, 5, 6}) scaleVertices(s.meshes[k], 0, {1.2f, 1, 1.4f});
     {
         // Small shards circling close round the stone's upper half, on an ellipse as long as the
         // stone: above the word, which lies across the lower middle of the frame, and, lying 40 or
