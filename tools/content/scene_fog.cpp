@@ -85,9 +85,9 @@ ContentScene fogScene() {
     // faces about as near the eye all the way round, close enough to show through the fog at the
     // ends, and low enough that even its outline stays whole under the top edge at the sides.
     for (size_t k : {0, 1, 5, 6}) scaleVertices(s.meshes[k], 0, stoneScale);
-    // The dark half broader than the pale one, a plinth under the cap, and longer still along the
-    // long axis, which the eye sees edge-on where the stone looks narrowest: so the word lies on
-    // dark stone from every point of the ellipse instead of running past it onto the pale fog.
+    // The dark half a plinth under the pale cap, a fifth broader and two fifths longer than it, so
+    // the word lies on dark stone from every point of the ellipse instead of running past it onto
+    // the pale fog; any shorter and the word's ends reach the fog in some stretch of the orbit.
     for (size_t k : {0, 5, 6}) scaleVertices(s.meshes[k], 0, {1.2f, 1, 1.4f});
     {
         // Small shards circling close round the stone's upper half, on an ellipse as long as the
