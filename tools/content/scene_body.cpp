@@ -23,9 +23,10 @@ ContentScene stilScene() {
     const Point bodyShape{1.5f, 1.22f, 1.35f};
     // Its lower half is flattened to a keel, so the lobes that the field pushes downwards stop
     // short of the credits' heading while the body rides low enough to fill the disc's upper
-    // middle, and its upper half raised into the room above it; its upper flanks are drawn in, more the further out they lie, since a lobe thrown up and out
-    // towards the disc's narrowing top corners is the one whose shell crosses the rim, while one
-    // straight up or straight out has room.
+    // middle, and its upper half raised into the room above it; its upper flanks are drawn in,
+    // more the further out they lie, since a lobe thrown up and out towards the disc's narrowing
+    // top corners is the one whose shell crosses the rim, while one straight up or straight out
+    // has room.
     const float halfWidth = 27 * bodyShape.x;
     auto shapeBody = [&](ContentMesh& mesh) {
         addSphere(mesh, {0, 0, 0}, 27, 26, 36, true);

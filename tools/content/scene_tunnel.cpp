@@ -14,12 +14,12 @@ namespace content {
 // panels in near-black, brass and copper (the part's grey-blue only in a few cells: among the metals
 // it read as stray grey), in a pattern that switches hard every five rings, two seconds (black and
 // brass checks, brass and copper stripes along the flight, brass bands that flash past, a brass and
-// copper spiral, brass dots), warm wire rings every
-// second ring (open over the floor), so that the walls stream past in depth. Through it stand 76 copper arches, one every
-// 0.34 s of flight, open in the middle and over the floor: the flight looks down a nave of nested
-// gates, and they are what the part shows, the walls their setting. The eye flies through every
-// one of them, so their opening is wide: a broad arch swelled into a flat slab over half the frame
-// just before the eye passed it.
+// copper spiral, brass dots), warm wire rings every second ring (open over the floor), so that
+// the walls stream past in depth. Through it stand 76 copper arches, one every 0.34 s of flight,
+// open in the middle and over the floor: the flight looks down a nave of nested gates, and they
+// are what the part shows, the walls their setting. The eye flies through every one of them, so
+// their opening is wide: a broad arch swelled into a flat slab over half the frame just before
+// the eye passed it.
 ContentScene tunnelScene() {
     ContentScene s;
     s.entry = "8d.3ds";
