@@ -338,8 +338,8 @@ Canvas particleWord() {
 }
 
 // Part 6 takes this away from the frame (it can only darken), fifty times along the rail: a dot
-// the width of the whole square smeared into broad dark blurs, so it fills a little over half of
-// it, and the stream reads as a row of small dark beads.
+// the width of the whole square smeared into broad dark blurs, so this one fills a little over
+// half of it, and the stream reads as a row of small dark beads.
 Canvas particle() {
     Canvas c = makeCanvas(256, 256);
     Mask m = makeMask(256, 256);
@@ -463,8 +463,8 @@ Canvas invert() {
     // its reflection in that floor: the word upside down, fainter and fading out at the picture's
     // foot. The word is as large as the black floor between the walls allows, so it holds the
     // lower part of the frame, and the reflection is foreshortened, as a floor seen at a low angle
-    // shows it, so that it stays whole above the picture's foot. The tunnel's last mesh tints the
-    // picture cream, so the word stays short of white where it crosses a cream tile.
+    // shows it, so that it stays whole above the picture's foot. The tunnel's last mesh, its light
+    // rings, tints the picture cream, so the word stays short of white where it crosses a brass tile.
     const float top = 182, cell = 6, foreshortening = 0.68f;
     Mask word = makeMask(pictureWidth, pictureHeight), edge = makeMask(pictureWidth, pictureHeight);
     maskPixelText(word, edge, pixels(cell, squareSqueeze, 1), "INVERT", 256, top, Align::centre);
