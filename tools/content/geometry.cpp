@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace content {
 
@@ -155,31 +154,13 @@ void addLathe(ContentMesh& mesh, Point base, const Profile& profile, int segment
 }
 
 void addOneSidedLathe(ContentMesh& mesh, Point base, const Profile& profile, int segments, Facing facing) {
-    size_t rows = profile.radius.size();
-    if (rows < 2 || segments < 3) return;
-    for (size_t j = 0; j + 1 < rows; ++j) {
-        float dr = profile.radius[j + 1] - profile.radius[j];
-        float dh = profile.height[j + 1] - profile.height[j];
-        for (int i = 0; i < segments; ++i) {
-            float a0 = 2 * pi * float(i) / float(segments), a1 = 2 * pi * float(i + 1) / float(segments);
-            float mid = 2 * pi * (float(i) + 0.5f) / float(segments);
-            Point out = facingSign(Point{std::cos(mid), 0, -std::sin(mid)} * dh + Point{0, -dr, 0}, facing);
-            auto at = [&](float angle, size_t row) {
-                float r = profile.radius[row];
-                return base + Point{r * std::cos(angle), profile.height[row], -r * std::sin(angle)};
-            };
-            uint16_t a = addVertex(mesh, at(a0, j)), b = addVertex(mesh, at(a1, j)), c = addVertex(mesh, at(a1, j + 1)),
-                     d = addVertex(mesh, at(a0, j + 1));
-            // Only the visible faces, clockwise from the outward side, as addSolidTriangle emits
-            // them first; without the reversed copies nothing shows from the other side.
-            Point n = cross(mesh.positions[c] - mesh.positions[a], mesh.positions[d] - mesh.positions[b]);
-            if (dot(n, out) < 0) {
-                std::swap(b, d);
-            }
-            mesh.faces.push_back({a, c, b, uint16_t(edgeCA | edgeBC)});
-            mesh.faces.push_back({a, d, c, uint16_t(edgeCA | edgeBC)});
-        }
-    }
+    // addLathe emits every face as the visible one followed by its two reversed copies
+    // (addSolidTriangle); keeping the first of each three leaves the surface seen from one side only
+    size_t first = mesh.faces.size();
+    addLathe(mesh, base, profile, segments, facing, false);
+    size_t kept = first;
+    for (size_t i = first; i < mesh.faces.size(); i += 3) mesh.faces[kept++] = mesh.faces[i];
+    mesh.faces.resize(kept);
 }
 
 void addSphere(ContentMesh& mesh, Point centre, float radius, int rings, int segments, bool mapping) {
