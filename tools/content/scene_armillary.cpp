@@ -26,12 +26,12 @@ ContentScene armillaryScene() {
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
-                   matte("SHELL", 34, 20, 18), matte("BRASS", 56, 40, 26)};
+                   matte("SHELL", 34, 20, 18), matte("BRASS", 120, 86, 42)};
     // Red and orange in turn, the sphere's metal: the part adds them to the frame, so where two
     // rings cross they burn gold, and the sphere keeps to the brass of the sky round it.
     const char* materials[6] = {"RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT"};
     const float outer = 92;   // the outer ring's radius; the others nest inside it in steps of 0.16 of it
-    const float belt = 42;    // half the width of a great circle of the sky (below)
+    const float belt = 8;     // half the width of a great circle of the sky (below)
     for (int i = 0; i < 6; ++i) {
         char name[16];
         std::snprintf(name, sizeof name, "band%d", i);
@@ -57,17 +57,18 @@ ContentScene armillaryScene() {
         rotateVerticesZ(m, 0, 0.3f * float(i));
     }
     {
-        // The sky the sphere models: three great circles of the heavens, broad brass belts round
-        // the room, each at right angles to the others, so whichever way the camera looks at least
-        // two cross the frame behind the sphere. The camera's swing takes the sphere from a third
-        // of the frame's height to a sixth; the belts, four times farther off, keep their size, so
-        // the picture is never a small toy on black. Brass, dim and lit from inside: the names lie
-        // over the belts and stay legible. Past the loudest band, the music never pushes them.
+        // The sky the sphere models: three great circles of the heavens, thin bright brass bands
+        // round the room, each at right angles to the others, so whichever way the camera looks at
+        // least two cross the frame behind the sphere. The camera's swing takes the sphere from a
+        // third of the frame's height to a sixth; the bands, four times farther off, keep their
+        // size, so the picture is never a small toy on black. Thin, they cross a name only for a
+        // few letters, and read as metal lines; broad and dim, they read as brown smears. Past the
+        // loudest band, the music never pushes them.
         ContentMesh& sky = addMesh(s, "great circles", "BRASS");
         for (int k = 0; k < 3; ++k) {
             size_t first = sky.positions.size();
             // each edge bevelled inwards, so the light picks out a rim along it
-            addLathe(sky, {0, 0, 0}, Profile{{526, 540, 540, 526}, {-belt - 8, -belt + 6, belt - 6, belt + 8}}, 48,
+            addLathe(sky, {0, 0, 0}, Profile{{532, 540, 540, 532}, {-belt - 4, -belt + 3, belt - 3, belt + 4}}, 48,
                      Facing::inside, false);
             orientCircle(sky, first, k);
         }

@@ -32,7 +32,7 @@ ContentScene cityScene() {
                    glow("DUSK 3", 140, 95, 57), glow("DUSK 4", 124, 75, 43), glow("DUSK 5", 106, 55, 32),
                    glow("DUSK 6", 95, 40, 27), glow("DUSK 7", 84, 33, 22),
                    glow("CORE", 140, 50, 27), glow("GROUND 1", 66, 30, 20), glow("GROUND 2", 92, 44, 28), glow("GROUND 3", 130, 62, 34),
-                   glow("GROUND 4", 176, 88, 44), glow("GROUND 5", 222, 128, 66)};
+                   glow("GROUND 4", 176, 88, 44), glow("GROUND 5", 222, 128, 66), glow("SUNLIT", 124, 60, 30)};
     const int frames = 752;
     auto path = [](float t) {
         float a = 2 * pi * t;
@@ -125,7 +125,7 @@ ContentScene cityScene() {
             for (int j = -6; j <= 6; ++j) {
                 float x = 105.0f * float(i), z = 105.0f * float(j);
                 float w = random.range(22, 34), d = random.range(22, 34);
-                float h = random.range(80, 300) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
+                float h = random.range(60, 220) * (1.4f - 0.8f * (std::fabs(float(i)) + std::fabs(float(j))) / 15);
                 if (nearPath(x, z, 240 + std::max(w, d))) continue;
                 tower({x, 0, z}, {1, 0, 0}, w, d, h);
             }
@@ -150,6 +150,35 @@ ContentScene cityScene() {
                 auto at = [&](float r, float a) { return Point{r * std::cos(a), -2, r * std::sin(a)}; };
                 addFacingQuad(ring, at(rows[b], a0), at(rows[b + 1], a0), at(rows[b + 1], a1), at(rows[b], a1), {0, 1, 0});
             }
+        }
+    }
+    {
+        // The low sun rakes across the avenue through the gaps between its towers: a lit band across
+        // the road at every gap, one every 80 along the path, so the road ahead is striped warm and
+        // dark out to the vanishing point and the flight's speed shows on the ground itself.
+        ContentMesh& sunlit = addMesh(s, "sunlit", "SUNLIT");
+        const int samples = 2000;
+        float walked = 0, next = 40;
+        for (int k = 0; k < samples; ++k) {
+            Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
+            walked += length(q - p);
+            if (walked < next) continue;
+            next += 80;
+            Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
+            Point across{-along.z, 0, along.x};
+            Point c{p.x, -1, p.z};
+            // none where the loop crosses its other half: bands at two angles read as loose planks
+            bool crossing = false;
+            for (int i = 0; i < 400 && !crossing; ++i) {
+                float dt = std::fabs(float(i) / 400 - float(k) / samples);
+                if (std::min(dt, 1 - dt) < 0.06f) continue;
+                Point o = path(float(i) / 400);
+                crossing = (o.x - c.x) * (o.x - c.x) + (o.z - c.z) * (o.z - c.z) < 140 * 140;
+            }
+            if (crossing) continue;
+            const float half = 14, wide = 120;
+            addFacingQuad(sunlit, c - along * half - across * wide, c + along * half - across * wide,
+                          c + along * half + across * wide, c - along * half + across * wide, {0, 1, 0});
         }
     }
     {
@@ -211,6 +240,9 @@ ContentScene cityScene() {
     }
     addLight(s, "sun", 300, 900, 600, 255, 240, 220);
     addLight(s, "low", -700, 200, -400, 255, 160, 90);
+    // a dim warm fill from where neither light reaches, so the towers' shaded walls are deep brown
+    // instead of black holes
+    addLight(s, "fill", 2000, 300, -2000, 110, 60, 34);
     ContentCamera& camera = addCamera(s, "camera", path(0), path(0.04f));
     addLoopKeys(camera.eyeKeys, frames, 16, path);
     addLoopKeys(camera.targetKeys, frames, 16, [&](float t) {

@@ -31,7 +31,9 @@ ContentScene fogScene() {
     }
     {
         ContentMesh& upper = addMesh(s, "upper", "WHITE FLAT");
-        Profile p{{64, 58, 44, 0}, {44, 80, 115, 140}};
+        // a low dome: the outline pass lifts its wire cage 20 and draws it 1.1 times larger, and
+        // from the ends of the ellipse, 85 from the stone, a taller one touched the top edge
+        Profile p{{64, 58, 44, 0}, {44, 74, 100, 118}};
         addLathe(upper, {0, 0, 0}, p, 8, Facing::outside, false);
         Profile cap{{0, 64}, {44, 44}};
         addLathe(upper, {0, 0, 0}, cap, 8, Facing::outside, false);
