@@ -285,13 +285,15 @@ Canvas rings() {
 Canvas objects() {
     Canvas c = makeCanvas(pictureWidth, pictureHeight);
     Mask m = makeMask(pictureWidth, pictureHeight);
-    float l = mediumLeft + 6, r = mediumRight - 6, t = 22, b = 234;
-    // registration corners, like a drawing sheet; no centre cross, since the sheet's centre
-    // falls on the disc's rim
+    float l = mediumLeft + 6, t = 22, b = 234;
+    // registration corners, like a drawing sheet, out near the frame's edges: the machine's disc
+    // reaches almost to the right edge, and corners drawn closer in ran into its rim. No centre
+    // cross, since the sheet's centre falls on the disc's rim.
+    const float frameLeft = mediumLeft - 2, frameRight = mediumRight + 3, frameTop = 12, frameBottom = 246;
     float arm = 22;
-    for (float x : {l, r})
-        for (float y : {t, b}) {
-            float dx = x == l ? 1.0f : -1.0f, dy = y == t ? 1.0f : -1.0f;
+    for (float x : {frameLeft, frameRight})
+        for (float y : {frameTop, frameBottom}) {
+            float dx = x == frameLeft ? 1.0f : -1.0f, dy = y == frameTop ? 1.0f : -1.0f;
             maskLine(m, x, y, x + dx * arm, y, 2);
             maskLine(m, x, y, x, y + dy * arm, 2);
         }

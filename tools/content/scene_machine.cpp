@@ -130,8 +130,9 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   matte("BRASS", 125, 118, 40), matte("GILT", 141, 128, 44),
-                   material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10)};
+                   matte("BRASS", 72, 66, 24), matte("GILT", 120, 112, 62),
+                   material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10),
+                   matte("BRONZE", 78, 58, 40)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
     // tenth of their depth, behind the disc: so the wheels show as their lit faces, and no second
@@ -188,7 +189,8 @@ ContentScene machineScene() {
         // where the teeth overlap the ring's hide the planets' cleanly instead of flickering
         // against them. It and the sun gear are in brass materials the part leaves as they are,
         // since the part's own green added to the black read as a hard clash with the orange
-        // planets: the ring a mid brass, a step darker than the planets' orange.
+        // planets: the ring a dark bronze, well under both the planets and the sun, so the train
+        // reads as a bright centre and bright planets inside a dark toothed band.
         ContentMesh& m = addMesh(s, "big gear", "BRASS");
         addWheel(m, 0, 0, face, Teeth{42, 815, 770, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
@@ -196,9 +198,9 @@ ContentScene machineScene() {
     {
         // the sun gear on the axis, the fastest, its teeth reaching among the planets'; set 25
         // nearer the eye than the planets' rims so that the overlap never fights for depth. In a
-        // paler, yellower brass than the ring, so the mechanism's centre reads as metal against
-        // the orange planets round it instead of sinking into the ring's value; lit, it comes out
-        // a little under the planets' luminance, so they stay the brightest things on the disc.
+        // pale, greyed gold, far lighter than the ring, so the mechanism's centre reads as its own
+        // body instead of one gold mass with the ring; lit, it comes out under the planets'
+        // luminance, so they stay the brightest things on the disc.
         ContentMesh& m = addMesh(s, "hub", "GILT");
         addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 245, 285, 0}, wall, 110);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
@@ -220,6 +222,25 @@ ContentScene machineScene() {
         };
         quad(-900, 420, -2200, 480);
         quad(-2200, 1250, -2650, 1320);
+    }
+    {
+        // The stand's lit edges: a bronze band along the top of the foot and down each side of
+        // the neck, so the stand reads as a shaped casting in the light rather than a black
+        // cut-out, while its faces keep the frame's darks. Between the disc and the stand, so
+        // the disc's edge still passes in front of the neck.
+        ContentMesh& m = addMesh(s, "stand edge", "BRONZE");
+        const float z = discZ + 5;
+        auto band = [&](Point a, Point b, Point c, Point d) {
+            uint16_t i = addVertex(m, {a.x, a.y, z}), j = addVertex(m, {b.x, b.y, z}), k = addVertex(m, {c.x, c.y, z}),
+                     l = addVertex(m, {d.x, d.y, z});
+            addFacingTriangle(m, i, j, k, {0, 0, -1}, edgeAB | edgeBC);
+            addFacingTriangle(m, i, k, l, {0, 0, -1}, edgeBC | edgeCA);
+        };
+        const float edge = 35;
+        band({-1250, -2200, 0}, {1250, -2200, 0}, {1253, -2200 - edge, 0}, {-1253, -2200 - edge, 0});
+        for (float side : {-1.0f, 1.0f})
+            band({side * 420, -900, 0}, {side * (420 - edge), -900, 0}, {side * (480 - edge), -2200, 0},
+                 {side * 480, -2200, 0});
     }
     {
         // a still graduated bezel on the disc, round the machine; drawn last, so the picture takes
