@@ -143,7 +143,10 @@ ContentScene towerScene() {
         for (int k = 0; k < 17; ++k) {
             float y = -400 + 50.0f * float(k);
             addPolyline(rings, circle({0, y, 0}, 128, 40), true);
-            for (int i = 0; i < 8; ++i) {
+            // No struts in the rings that end under the crown (at -100 or lower): the last descent
+            // passes 12 to 37 outside the shell there, and they crossed the closing words as long
+            // lines from edge to edge.
+            for (int i = 0; i < 8 && y + 50 > -100; ++i) {
                 float a = 2 * pi * float(i) / 8 + 0.2f * float(k);
                 addLine(rings, {128 * std::cos(a), y, 128 * std::sin(a)}, {128 * std::cos(a), y + 50, 128 * std::sin(a)});
             }
