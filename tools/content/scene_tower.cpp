@@ -26,8 +26,12 @@ ContentScene towerScene() {
     // blue with distance, which turned a cream-white pink and a pale gold tan; a deep gold stays gold.
     ContentMaterial sunMaterial = matte("SUN", 255, 204, 40);
     sunMaterial.ambient = sunMaterial.diffuse;
+    // the rays' spines (see the burst below), full colour as ambient like the sun, darker and
+    // redder so that the two read apart from close by
+    ContentMaterial emberMaterial = matte("EMBER", 190, 96, 12);
+    emberMaterial.ambient = emberMaterial.diffuse;
     s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7), sunMaterial,
-                   material("RINGS", 255, 240, 220, 1, true)};
+                   emberMaterial, material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
         Profile p;
@@ -53,6 +57,9 @@ ContentScene towerScene() {
         // pale through the fog, in the colour the sunburst will have
         ContentMesh& lanterns = addMesh(s, "lanterns", "SUN");
         for (int k = 0; k < 48; ++k) {
+            // Steps 11 and 12 stand where the eye's last descent passes closest (50 and 75 away
+            // at 223.5 s): their lanterns swelled into gold shards, one in the dash of the words.
+            if (k == 11 || k == 12) continue;
             float a = 0.52f * float(k);
             float y = -400 + 17.0f * float(k);
             size_t first = lanterns.positions.size();
@@ -71,10 +78,14 @@ ContentScene towerScene() {
         // the eye climbs faster than the sight lines through that band, which pass under it to the
         // tower, while those above the band meet it at once. Its outer part falls more gently, so
         // the ends of the rays to either side stay above the band as the eye sinks. The eye comes
-        // up through the middle of a ray, so on the hit itself that ray fills the top of the frame
-        // with gold, and the crown opens out of it round the tower as the eye goes down. (Coming
-        // through between two rays left the top of the frame on the black vault for the first
-        // frames of the hit, with the rays only as wedges at the sides.)
+        // up through the middle of a ray, so on the hit itself that ray fills the top of the frame,
+        // and the crown opens out of it round the tower as the eye goes down. (Coming through
+        // between two rays left the top of the frame on the black vault for the first frames of
+        // the hit, with the rays only as wedges at the sides.) Each ray is gold at its edges with a
+        // deep orange spine down its middle third: from a few units under a ray, one colour was a
+        // flat gold wall over the top of the frame, while the spine's two edges run in to the axis
+        // and so converge on the tower from the top edge, a burst even on the hit's first frame;
+        // from afar the spine reads as the ray's shading.
         //
         // The rays are wedges of constant angle, each 4.5 of its 10 degrees, so that from close
         // below they keep their width in the frame instead of thinning into shimmering stripes.
@@ -90,8 +101,10 @@ ContentScene towerScene() {
         // of the first descent as well.
         addMesh(s, "vault", "VAULT");
         addMesh(s, "sun", "SUN");
-        ContentMesh& vault = s.meshes[s.meshes.size() - 2];
-        ContentMesh& sun = s.meshes.back();
+        addMesh(s, "sun spines", "EMBER");
+        ContentMesh& vault = s.meshes[s.meshes.size() - 3];
+        ContentMesh& sun = s.meshes[s.meshes.size() - 2];
+        ContentMesh& ember = s.meshes.back();
         const float passHeight = -134.5f, passRadius = 143.1f, passAt = 17.0f, riseIn = 0.8f, fallOut = 0.35f;
         const float inner = 128, outer = 225, spacing = 10, halfWidth = 2.25f, gapFrom = 132, gapTo = 260;
         auto at = [&](float radius, float degrees, float lift = 0) {
@@ -117,7 +130,10 @@ ContentScene towerScene() {
         };
         for (int k = 0; k < 36; ++k) {
             float a = passAt + spacing * float(k);
-            if (open(a - halfWidth) && open(a + halfWidth)) piece(sun, inner, outer, a - halfWidth, a + halfWidth, 0);
+            if (!open(a - halfWidth) || !open(a + halfWidth)) continue;
+            piece(sun, inner, outer, a - halfWidth, a - halfWidth / 3, 0);
+            piece(ember, inner, outer, a - halfWidth / 3, a + halfWidth / 3, 0);
+            piece(sun, inner, outer, a + halfWidth / 3, a + halfWidth, 0);
         }
         // The vault reaches a little past the rays on every side and lies only just above them.
         for (float a0 = gapTo - 360; a0 < gapFrom; a0 += 5) piece(vault, inner - 4, outer + 6, a0, std::min(a0 + 5, gapFrom), 0.3f);
@@ -127,7 +143,10 @@ ContentScene towerScene() {
         for (int k = 0; k < 17; ++k) {
             float y = -400 + 50.0f * float(k);
             addPolyline(rings, circle({0, y, 0}, 128, 40), true);
-            for (int i = 0; i < 8; ++i) {
+            // No struts in the rings that end under the crown (at -100 or lower): the last descent
+            // passes 12 to 37 outside the shell there, and they crossed the closing words as long
+            // lines from edge to edge.
+            for (int i = 0; i < 8 && y + 50 > -100; ++i) {
                 float a = 2 * pi * float(i) / 8 + 0.2f * float(k);
                 addLine(rings, {128 * std::cos(a), y, 128 * std::sin(a)}, {128 * std::cos(a), y + 50, 128 * std::sin(a)});
             }

@@ -122,8 +122,10 @@ ContentScene tunnelScene() {
             bool deep = i % 5 == 0;
             float inner = deep ? 50.0f : 56.0f;
             for (int k = 0; k < steps; ++k) {
-                // voussoirs in two tones of copper, the deep gates whole in gold
-                ContentMesh& mesh = deep ? great : k % 2 ? shade : gates;
+                // each gate whole in one tone, copper and dark copper in turn, the deep gates in
+                // gold: voussoirs alternating within a gate broke the far gates, nested round the
+                // vanishing point, into a scatter of shards
+                ContentMesh& mesh = deep ? great : i % 2 ? shade : gates;
                 float a0 = -reach + 2 * reach * float(k) / float(steps), a1 = -reach + 2 * reach * float(k + 1) / float(steps);
                 Point d0 = b * std::cos(a0) + a * std::sin(a0), d1 = b * std::cos(a1) + a * std::sin(a1);
                 addFacingQuad(mesh, p + d0 * 72.0f, p + d1 * 72.0f, p + d1 * inner, p + d0 * inner, tangent * -1.0f);
