@@ -37,14 +37,16 @@ ContentScene orbitScene() {
     }
     {
         // Five gates within 330 of the middle, so from the orbit (600 out) the nearest stands
-        // at least 270 off and whole in the frame; the middle one widest, so the row reads as one
-        // lens-shaped whole from the side. Seven, 110 apart, closed up end-on into one coil: five
-        // 165 apart, each a size smaller than the next toward the ends, stay separate rings.
+        // at least 270 off and whole in the frame. Halfway through the part the eye looks down the
+        // row from its +z end, 200 above it, where gates of one size crossed into a coil of rings;
+        // growing toward that end and rising a fifth of their spacing toward it, each one frames
+        // the next from there, a tunnel of rings round the stream, and from the side they stay a
+        // row. The stream, 60 under the middle gate's centre, passes inside every one.
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 5; ++k) {
             float z = -330 + 165.0f * float(k);
-            float r = 170 - 18 * std::fabs(float(k) - 2);
-            addTorus(gates, {0, 0, z}, r, 14, 20, 4, 2, false);
+            float r = 104 + 21 * float(k);
+            addTorus(gates, {0, 0.2f * z, z}, r, 14, 20, 4, 2, false);
         }
     }
     {
