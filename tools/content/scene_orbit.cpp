@@ -66,10 +66,11 @@ ContentScene orbitScene() {
     {
         // the rail: its centre decides where the particle stream runs
         ContentMesh& rail = addMesh(s, "rail", "ORANGE FLAT");
-        // a thin rail, so the stream it carries reads as the line through the gates
-        addBox(rail, {12, -190, -700}, {28, -182, 700});
+        // a thin rail, so the stream it carries reads as the line through the gates, reaching
+        // 200 past the end gates: at 700 its ends ran off the frame's edge from the orbit
+        addBox(rail, {12, -190, -530}, {28, -182, 530});
         for (int k = 0; k < 8; ++k) {
-            float z = -630 + 180.0f * float(k);
+            float z = -490 + 140.0f * float(k);
             addBox(rail, {14, -230, z - 6}, {26, -190, z + 6});
         }
         // the mean of the vertices must be (20, -115, 0): shift the whole rail
