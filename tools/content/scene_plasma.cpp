@@ -78,7 +78,8 @@ ContentScene plasmaScene() {
     // The field waves twice across the plasma grid, and the sphere's mapping spans it whole, so the
     // body broke into a dozen spikes; over half the grid each way it swells into a few broad lobes
     // that roll round it. The lobes swell to 1.275 times the template and the outline pass draws
-    // them 1.1 times larger again.
+    // them 1.1 times larger again. The template is a sixth smaller than the 126 it was, with the
+    // ring, so that on the eye's nearest passes the rim stays clear of EVER and of the top edge.
     for (float& u : body.u) u *= 0.5f;
     for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
@@ -108,8 +109,9 @@ ContentScene plasmaScene() {
         // swings 120 to either side, and a straight edge then ran across the frame at a slant,
         // rolling the picture; every line of sight crosses this edge square on, so it lies level,
         // a shallow arc falling off evenly to both sides. Low and broad enough that its edge stays
-        // above EVER, fixed in the lower third of the frame, at both ends of the word; a dark
-        // stone a step above the sun's black, so the two read apart.
+        // above EVER, fixed in the lower third of the frame, at both ends of the word. The lights
+        // graze it, so a pale stone shows as a dark warm grey, a step above the sun's black, so
+        // the two read apart.
         ContentMesh& floor = addMesh(s, "floor", "NIGHT");
         addLathe(floor, target + Point{0, -270, 0}, Profile{{0, floorRadius}, {0, 0}}, 160, Facing::outside, false);
     }
