@@ -340,12 +340,14 @@ Canvas particleWord() {
 }
 
 // Part 6 takes this away from the frame (it can only darken), fifty times along the rail: a dot
-// the width of the whole square smeared into broad dark blurs, so this one fills a little over
-// half of it, and the stream reads as a row of small dark beads.
+// the width of the whole square smeared into broad dark blurs, and one filling a little over half
+// of it still left, near the eye, a black smudge over the ledge; this one fills under half, about as
+// small as a dot can be and still fade without a rim (a steeper one shows its edge as a ring when
+// the eye is close), so the stream reads as a row of small dark beads.
 Canvas particle() {
     Canvas c = makeCanvas(256, 256);
     Mask m = makeMask(256, 256);
-    maskSoftDot(m, 128, 128, 70, 70);
+    maskSoftDot(m, 128, 128, 60, 60);
     addMask(c, m, {0.95f, 0.95f, 0.95f});
     return c;
 }

@@ -36,7 +36,9 @@ ContentScene rumScene() {
     s.materials = {material("GREEN FLAT", 100, 100, 100, 1, true), material("WHITE WIRE", 155, 155, 155, 1, true),
                    matte("HALL STONE", 30, 18, 16)};
     const float halfWidth = 150, spring = 170, apex = 300, floorY = -60;
-    const int bays = 16;
+    // Eleven bays: with sixteen the far wall stood 1220 off, its window 30 pixels across, too
+    // small to be where the hall leads, behind a thicket of far columns.
+    const int bays = 11;
     const float bay = 90, zStart = 220;
     // Past the eighth bay (600 and more from the eye) the hall is drawn with fewer lines: every
     // line at full density there closes up toward the vanishing point into a smear that aliases.
@@ -44,13 +46,18 @@ ContentScene rumScene() {
     const float zFar = zStart - bay * float(farBay);
     {
         // A black floor and a black far wall, just behind the lines: the grid of joints and the
-        // arches read bright on black below, dark on the rust vault above.
+        // arches read bright on black below, dark on the rust vault above. The far wall fills the
+        // last arch to its apex, so the window's tracery lies on black.
         ContentMesh& stone = addMesh(s, "stone", "HALL STONE");
         float z1 = zStart - bay * bays;
         addFacingQuad(stone, {-halfWidth - 90, floorY - 2, zStart + 200}, {halfWidth + 90, floorY - 2, zStart + 200},
                       {halfWidth + 90, floorY - 2, z1}, {-halfWidth - 90, floorY - 2, z1}, {0, 1, 0});
-        addFacingQuad(stone, {-halfWidth, floorY, z1 - 4}, {halfWidth, floorY, z1 - 4}, {halfWidth, spring + 40, z1 - 4},
-                      {-halfWidth, spring + 40, z1 - 4}, {0, 0, 1});
+        addFacingQuad(stone, {-halfWidth, floorY, z1 - 4}, {halfWidth, floorY, z1 - 4}, {halfWidth, spring, z1 - 4},
+                      {-halfWidth, spring, z1 - 4}, {0, 0, 1});
+        std::vector<Point> arch = pointedArch(-halfWidth, halfWidth, spring, apex, z1 - 4, 10);
+        for (size_t i = 0; i + 1 < arch.size(); ++i)
+            addFacingQuad(stone, arch[i], arch[i + 1], {arch[i + 1].x, spring, z1 - 4}, {arch[i].x, spring, z1 - 4},
+                          {0, 0, 1});
     }
     {
         // floor: a grid of stone joints, bright lines
@@ -87,11 +94,19 @@ ContentScene rumScene() {
         addLine(arches, {0, apex, zStart}, {0, apex, z1});
         addLine(arches, {-halfWidth, spring, zStart}, {-halfWidth, spring, z1});
         addLine(arches, {halfWidth, spring, zStart}, {halfWidth, spring, z1});
-        // the far wall's window, tracery on the black stone, so the hall ends on light
-        for (float r : {30.0f, 62.0f, 86.0f}) addPolyline(arches, circle({0, 110, z1 - 2}, r, 24, 2), true);
-        for (int k = 0; k < 12; ++k) {
-            float a = 2 * pi * float(k) / 12;
-            addLine(arches, {30 * std::cos(a), 110 + 30 * std::sin(a), z1 - 2}, {86 * std::cos(a), 110 + 86 * std::sin(a), z1 - 2});
+        // The far wall's window, a rose filling the wall under the last arch, so the hall ends on
+        // light: its rings and the tracery between them, each ring drawn twice a hair apart, so
+        // the added grey doubles and the window is the brightest thing in the hall.
+        const Point rose{0, 140, z1 - 2};
+        for (float r : {26.0f, 58.0f, 98.0f, 120.0f})
+            for (float nearer : {0.0f, 3.0f}) addPolyline(arches, circle(rose + Point{0, 0, nearer}, r, 40, 2), true);
+        for (int k = 0; k < 16; ++k) {
+            float a = 2 * pi * float(k) / 16;
+            Point dir{std::cos(a), std::sin(a), 0};
+            addLine(arches, rose + dir * 26, rose + dir * 98);
+            // the outer band's foils, a small circle between each pair of spokes
+            float b = a + pi / 16;
+            addPolyline(arches, circle(rose + Point{109 * std::cos(b), 109 * std::sin(b), 0}, 9, 8, 2), true);
         }
         // liernes: lines along the vault between the springing and the ridge, as far as the far bays
         for (int k = 1; k <= 8; ++k) {

@@ -37,14 +37,16 @@ ContentScene orbitScene() {
     }
     {
         // Five gates within 330 of the middle, so from the orbit (600 out) the nearest stands
-        // at least 270 off and whole in the frame; the middle one widest, so the row reads as one
-        // lens-shaped whole from the side. Seven, 110 apart, closed up end-on into one coil: five
-        // 165 apart, each a size smaller than the next toward the ends, stay separate rings.
+        // at least 270 off and whole in the frame. Halfway through the part the eye looks down the
+        // row from its +z end, 200 above it, where gates of one size crossed into a coil of rings;
+        // growing toward that end and rising a fifth of their spacing toward it, each one frames
+        // the next from there, a tunnel of rings round the stream, and from the side they stay a
+        // row. The stream, 60 under the middle gate's centre, passes inside every one.
         ContentMesh& gates = addMesh(s, "gates", "ORANGE FLAT");
         for (int k = 0; k < 5; ++k) {
             float z = -330 + 165.0f * float(k);
-            float r = 170 - 18 * std::fabs(float(k) - 2);
-            addTorus(gates, {0, 0, z}, r, 14, 20, 4, 2, false);
+            float r = 104 + 21 * float(k);
+            addTorus(gates, {0, 0.2f * z, z}, r, 14, 20, 4, 2, false);
         }
     }
     {
@@ -64,10 +66,11 @@ ContentScene orbitScene() {
     {
         // the rail: its centre decides where the particle stream runs
         ContentMesh& rail = addMesh(s, "rail", "ORANGE FLAT");
-        // a thin rail, so the stream it carries reads as the line through the gates
-        addBox(rail, {12, -190, -700}, {28, -182, 700});
+        // a thin rail, so the stream it carries reads as the line through the gates, reaching
+        // 200 past the end gates: at 700 its ends ran off the frame's edge from the orbit
+        addBox(rail, {12, -190, -530}, {28, -182, 530});
         for (int k = 0; k < 8; ++k) {
-            float z = -630 + 180.0f * float(k);
+            float z = -490 + 140.0f * float(k);
             addBox(rail, {14, -230, z - 6}, {26, -190, z + 6});
         }
         // the mean of the vertices must be (20, -115, 0): shift the whole rail
