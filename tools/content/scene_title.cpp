@@ -19,6 +19,10 @@ namespace content {
 // The title is tinted by the last mesh drawn, which is always lime glass.
 namespace {
 
+// The pit's floor: a cone from its rim, 216 from the axis at -112, down to -175 at the axis.
+const float pitRim = 216;
+float pitFloor(float radius) { return -175 + 63 * std::min(radius, pitRim) / pitRim; }
+
 // Upright a little under the line of sight, 100 from the eye and at nine twentieths of the size it
 // would have at the turning axis: nearly half the frame across, where the two rows meet, and near
 // enough that the fog's white does not turn its lime khaki. The crystal rises
@@ -65,12 +69,19 @@ ContentScene testScene() {
         // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor rings the
         // axis about the eye, a ring so the turning does not move it. Its inner edge is only 45 ahead
         // of the eye: low, the eye sees it along the bottom edge of the frame, and past that edge it
-        // looks down into the pit where the obelisks stand. It is one-sided and falls away outwards
+        // looks down into the pit where the posts stand. It is one-sided and falls away outwards
         // more steeply than the eye ever looks down at its far side, so that side turns its back and
         // is culled: a flat ring showed there as a grey band through the logo's subtitle whenever
         // the eye was high. Seen from below as it flies off, every face is turned away and the
         // floor simply goes.
         addOneSidedLathe(stones, {0, 0, 0}, Profile{{300, 205}, {-180, -100}}, 48, Facing::outside);
+        // Inside the ring, the pit: a shallow cone the posts stand in, its rim tucked under the
+        // ring's lip so that no sky shows between them, and low enough that its far side, greyed
+        // by the fog, stays under the subtitle when the eye is highest. It slopes by only 16
+        // degrees: flying up past the eye, a face shows from below only while the eye looks up at
+        // it by less than its slope, and a steeper bowl showed as a grey saucer under the crystal
+        // and an arc at the top edge.
+        addOneSidedLathe(stones, {0, 0, 0}, Profile{{0, pitRim}, {pitFloor(0), pitFloor(pitRim)}}, 48, Facing::inside);
     }
     {
         // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
@@ -111,10 +122,12 @@ ContentScene testScene() {
         float ground = -105 - 0.3f * (d - 118), top = 1000;
         for (float eye = -80; eye <= 80; eye += 2) {
             ground = std::max(ground, eye - d * std::tan(halfView - pitchAt(eye)) + 8);
-            if (eye >= -60) top = std::min(top, eye + d * std::tan(pitchAt(eye) - subtitleDrop) - 6);
+            top = std::min(top, eye + d * std::tan(pitchAt(eye) - subtitleDrop) - 8);
         }
         float x = side * (108 + 0.12f * (d - 118));
         float z = 250 - d;
+        // planted: a near base above the pit's floor would float over it
+        ground = std::min(ground, pitFloor(std::hypot(x, z)) - 2);
         float width = 4.2f + 0.012f * (d - 118);
         float height = std::max(2 * width, top - ground - 2.4f * width);
         char name[16];
