@@ -45,8 +45,8 @@ void addGlowing(Canvas& canvas, const Mask& mask, Rgb colour, int radius, float 
 
 // The logo: QUARZEL in the demo's pixel face at full height, every cell a bevelled block of chrome
 // (bright top edge, a dark band across the middle row as a horizon reflected in metal, a warm
-// lower half), an outline of one dim cell's edge around the word, a tag [29] under the last
-// letter and two glints of light on the first and fifth letters. The overlay is added,
+// lower half), an outline of one dim cell's edge around the word, a tag [29] at the end of the
+// line above it and two glints of light on the first and fifth letters. The overlay is added,
 // so dark is transparent: the bevel and the chrome are all brightness.
 // The logo's letterforms: strokes on a 5 x 7 grid in units, y down, each a round-capped line or
 // an arc (centre, radii, from and to in degrees, 0 pointing right, 90 down).
@@ -198,24 +198,30 @@ Canvas title() {
     for (float gx : {wordLeft + 0.5f * unit / 2, wordLeft + 3 * advance + 0.6f * unit / 2}) {
         Mask glint = makeMask(pictureWidth, pictureHeight);
         maskLine(glint, gx - 18, top + 6, gx + 18, top + 6, 1.6f);
-        maskLine(glint, gx, top - 12, gx, top + 30, 1.2f);
+        maskLine(glint, gx, top - 4, gx, top + 30, 1.2f);
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the lines above and below the word, and the tag at the end of the lower one, under the last
-    // letter, so it leaves with the word
-    // Cells nearly touching, so the thin lines read as solid type at this small size; pale cream
-    // on the sky, the tag pale gold.
+    // Both small lines stand above the word, the tag at the end of the second, so that nothing
+    // but the posts lies below the letters: the posts rise towards the word's lower edge, and
+    // below it a line would be crossed by their crowns whenever the eye is low. The glints' upper
+    // arms stop short of the second line. Cells nearly touching, so the lines read as solid type
+    // at this small size; pale cream on the sky, the tag pale gold.
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
     small.gap = 0.06f;
-    addPixelText(c, small, "[29]", wordLeft + advance * 7 - 0.6f * unit, top + height + 16, Align::right,
-                 onTitleSky({255, 205, 120}), 0.3f, 2);
-    addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, onTitleSky({236, 222, 205}), 0.0f);
-    addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
-                 onTitleSky({240, 228, 212}), 0.2f, 2);
+    const char* tagline = "THIRTEEN SCENES AND ONE TIDE";
+    const float tagGap = 15, tagWidth = measurePixelText(small, "[29]");
+    float lineLeft = centre - (measurePixelText(small, tagline) + tagGap + tagWidth) / 2;
+    float lineRight = lineLeft + measurePixelText(small, tagline);
+    // the first line a size smaller, so the two have a little air between them
+    PixelStyle smaller = small;
+    smaller.cell = 2.8f;
+    addPixelText(c, smaller, "A REAL-TIME DEMO", centre, 2, Align::centre, onTitleSky({236, 222, 205}), 0.0f);
+    addPixelText(c, small, tagline, lineLeft, 30, Align::left, onTitleSky({240, 228, 212}), 0.2f, 2);
+    addPixelText(c, small, "[29]", lineRight + tagGap, 30, Align::left, onTitleSky({255, 205, 120}), 0.3f, 2);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, centre - 186, 24, centre - 96, 25.2f);
-    maskRect(rules, centre + 96, 24, centre + 186, 25.2f);
+    maskRect(rules, centre - 186, 11.5f, centre - 84, 12.7f);
+    maskRect(rules, centre + 84, 11.5f, centre + 186, 12.7f);
     addMask(c, rules, onTitleSky({210, 170, 140}));
     // The halo left of Q, the glint's left arm and the upper rule's end reach column 87, which
     // still showed as a glow at the right edge as the part ended; they fade out smoothly over the
