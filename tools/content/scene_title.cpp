@@ -87,12 +87,13 @@ ContentScene testScene() {
         addOneSidedLathe(stones, {0, 0, 0}, Profile{{0, pitRim}, {pitFloor(0), pitFloor(pitRim)}}, 48, Facing::inside);
     }
     {
-        // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
-        // short enough that its foot stays above the bottom edge when the eye, at its lowest, looks
-        // up the most (a foot at -250 was cut off there), and broad, so that alone in the first
-        // seconds, before the thin obelisks beside it, it still fills a tenth of the frame
+        // a faceted crystal below the title: a lathe of few sides, its tip 25 px under the word's
+        // lower edge at every height of the eye, its foot above the bottom edge when the eye, at
+        // its lowest, looks up the most (a foot at -250 was cut off there), and broad, so that
+        // alone in the first seconds, before the thin obelisks beside it, it still fills a tenth
+        // of the frame
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 95, 134, 80, 0}, {-205, -179, -141, -104, -70}};
+        Profile p{{0, 102, 145, 87, 0}, {-205, -179, -141, -100, -52}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
