@@ -211,8 +211,13 @@ TEST_F(GeneratedLibrary, PartOneRevealsTwentyMeshesAndTheTitleNeverTurnsBlack) {
     EXPECT_EQ(scene->meshCount, 24);
     // the overlay is tinted by the last mesh drawn: mesh 2 before the first beat, then the
     // latest revealed; a black one would hide the title
-    for (int i : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23})
+    for (int i : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23}) {
         EXPECT_STRNE(materialOf(*scene->meshes[i]), "BLACK WIRE") << i;
+        // the logo is drawn for a near-white tint: a coloured one (the part's lime glass) turns
+        // its chrome yellow, and a dim one sinks it into the sky
+        const Colour& tint = scene->meshes[i]->faces[0].material->diffuse;
+        EXPECT_GE(std::min({tint.red, tint.green, tint.blue}), 220) << i;
+    }
     // the turning meshes turn about the y axis through the origin
     for (int i = 0; i < 3; ++i) EXPECT_LT(std::hypot(scene->meshes[i]->centre.x, scene->meshes[i]->centre.z), 5.0f);
 }

@@ -45,8 +45,8 @@ void addGlowing(Canvas& canvas, const Mask& mask, Rgb colour, int radius, float 
 
 // The logo: QUARZEL in the demo's pixel face at full height, every cell a bevelled block of chrome
 // (bright top edge, a dark band across the middle row as a horizon reflected in metal, a warm
-// lower half), an outline of one dim cell's edge around the word, a tag [29] under the last
-// letter and two glints of light on the first and fifth letters. The overlay is added,
+// lower half), an outline of one dim cell's edge around the word, a tag [29] at the end of the
+// line above it and two glints of light on the first and fifth letters. The overlay is added,
 // so dark is transparent: the bevel and the chrome are all brightness.
 // The logo's letterforms: strokes on a 5 x 7 grid in units, y down, each a round-capped line or
 // an arc (centre, radii, from and to in degrees, 0 pointing right, 90 down).
@@ -122,6 +122,15 @@ Mask grownMask(const Mask& mask, int radius) {
     return grown;
 }
 
+// The picture value that shows as `seen` where the title lies on part 1's bare sky (153, 51, 26):
+// the overlay is added to the frame after being multiplied by the colour of the last mesh drawn,
+// which is the scene's pale opal (236, 240, 248). A neutral grey on screen is so a cyan pixel here.
+Rgb onTitleSky(Rgb seen) {
+    const Rgb sky{153, 51, 26}, tint{236, 240, 248};
+    return {std::clamp((seen.r - sky.r) / tint.r, 0.0f, 1.0f), std::clamp((seen.g - sky.g) / tint.g, 0.0f, 1.0f),
+            std::clamp((seen.b - sky.b) / tint.b, 0.0f, 1.0f)};
+}
+
 // The logo is drawn, not set: chrome strokes with a bevel lit from the upper left (cream to white on
 // the edges that face the light, darker on those that face away), a dark horizon across the middle
 // of the chrome, an outline and a drop shadow. The overlay can only add light, so the outline and
@@ -144,7 +153,7 @@ Canvas title() {
     // only be drawn as a hole in the halo, and a hole in the letters' shape reads as a blurred
     // second copy of the word.
     for (size_t i = 0; i < halo.value.size(); ++i) halo.value[i] *= 1 - outline.value[i];
-    addMask(c, halo, {0.26f, 0.2f, 0.14f});
+    addMask(c, halo, {0.2f, 0.15f, 0.11f});
     // the bevel: the slope of the softened strokes; positive where the surface faces up and left
     Mask relief = face;
     blurMask(relief, 3);
@@ -155,10 +164,19 @@ Canvas title() {
     };
     for (int y = 0; y < pictureHeight; ++y) {
         float row = (float(y) - top) / height;  // 0 to 1 down the letters
+        // As seen: near white at the top falling to a cool light grey, the bare sky as the horizon
+        // band, then a warm reflection of the ground brightening to pale gold at the foot.
         Rgb tone;
-        if (row < 0.47f) tone = {0.86f - 0.5f * row, 0.88f - 0.5f * row, 0.94f - 0.45f * row};
-        else if (row < 0.55f) tone = {0.1f, 0.08f, 0.1f};
-        else tone = {0.42f + 0.6f * (row - 0.55f), 0.3f + 0.42f * (row - 0.55f), 0.16f + 0.2f * (row - 0.55f)};
+        if (row < 0.47f) {
+            float k = row / 0.47f;
+            tone = onTitleSky({252 - 62 * k, 246 - 56 * k, 240 - 40 * k});
+        } else if (row < 0.55f) {
+            tone = {0, 0, 0};
+        } else {
+            float k = std::clamp((row - 0.55f) / 0.45f, 0.0f, 1.0f);
+            k *= k;
+            tone = onTitleSky({165 + 90 * k, 95 + 133 * k, 70 + 120 * k});
+        }
         for (int x = 0; x < pictureWidth; ++x) {
             size_t i = size_t(y) * pictureWidth + size_t(x);
             float f = face.value[i];
@@ -168,9 +186,10 @@ Canvas title() {
             float lit = std::clamp(slope * 2.5f, 0.0f, 1.0f), dark = std::clamp(-slope * 2.5f, 0.0f, 1.0f);
             float* px = &c.rgb[i * 3];
             float keep = f * (1 - 0.7f * dark);
-            px[0] = px[0] * (1 - f) + keep * tone.r + f * lit * 1.0f;
-            px[1] = px[1] * (1 - f) + keep * tone.g + f * lit * 0.95f;
-            px[2] = px[2] * (1 - f) + keep * tone.b + f * lit * 0.82f;
+            px[0] = px[0] * (1 - f) + keep * tone.r + f * lit * 0.4f;
+            px[1] = px[1] * (1 - f) + keep * tone.g + f * lit * 0.6f;
+            // blue kept under what would turn the sky pure white: the lit edges stay a warm white
+            px[2] = std::min(px[2] * (1 - f) + keep * tone.b + f * lit * 0.5f, 0.9f);
         }
     }
     // glints: a four-pointed star on the upper left of Q and of Z
@@ -179,22 +198,31 @@ Canvas title() {
     for (float gx : {wordLeft + 0.5f * unit / 2, wordLeft + 3 * advance + 0.6f * unit / 2}) {
         Mask glint = makeMask(pictureWidth, pictureHeight);
         maskLine(glint, gx - 18, top + 6, gx + 18, top + 6, 1.6f);
-        maskLine(glint, gx, top - 12, gx, top + 30, 1.2f);
+        maskLine(glint, gx, top - 4, gx, top + 30, 1.2f);
         maskSoftDot(glint, gx, top + 6, 7, 10);
         addMask(c, glint, {0.35f, 0.34f, 0.3f});
     }
-    // the lines above and below the word, and the tag at the end of the lower one, under the last
-    // letter, so it leaves with the word
+    // Both small lines stand above the word, the tag at the end of the second, so that nothing
+    // but the posts lies below the letters: the posts rise towards the word's lower edge, and
+    // below it a line would be crossed by their crowns whenever the eye is low. The glints' upper
+    // arms stop short of the second line. Cells nearly touching, so the lines read as solid type
+    // at this small size; pale cream on the sky, the tag pale gold.
     PixelStyle small = pixels(3.4f, wideSqueeze, 1);
-    addPixelText(c, small, "[29]", wordLeft + advance * 7 - 0.6f * unit, top + height + 16, Align::right,
-                 {0.62f, 0.46f, 0.28f}, 0.3f, 2);
-    addPixelText(c, small, "A REAL-TIME DEMO", centre, 16, Align::centre, {0.45f, 0.43f, 0.4f}, 0.0f);
-    addPixelText(c, small, "THIRTEEN SCENES AND ONE TIDE", wordLeft, top + height + 16, Align::left,
-                 {0.4f, 0.38f, 0.35f}, 0.0f);
+    small.gap = 0.06f;
+    const char* tagline = "THIRTEEN SCENES AND ONE TIDE";
+    const float tagGap = 15, tagWidth = measurePixelText(small, "[29]");
+    float lineLeft = centre - (measurePixelText(small, tagline) + tagGap + tagWidth) / 2;
+    float lineRight = lineLeft + measurePixelText(small, tagline);
+    // the first line a size smaller, so the two have a little air between them
+    PixelStyle smaller = small;
+    smaller.cell = 2.8f;
+    addPixelText(c, smaller, "A REAL-TIME DEMO", centre, 2, Align::centre, onTitleSky({236, 222, 205}), 0.0f);
+    addPixelText(c, small, tagline, lineLeft, 30, Align::left, onTitleSky({240, 228, 212}), 0.2f, 2);
+    addPixelText(c, small, "[29]", lineRight + tagGap, 30, Align::left, onTitleSky({255, 205, 120}), 0.3f, 2);
     Mask rules = makeMask(pictureWidth, pictureHeight);
-    maskRect(rules, centre - 186, 24, centre - 96, 25.2f);
-    maskRect(rules, centre + 96, 24, centre + 186, 25.2f);
-    addMask(c, rules, {0.35f, 0.33f, 0.3f});
+    maskRect(rules, centre - 186, 11.5f, centre - 84, 12.7f);
+    maskRect(rules, centre + 84, 11.5f, centre + 186, 12.7f);
+    addMask(c, rules, onTitleSky({210, 170, 140}));
     // The halo left of Q, the glint's left arm and the upper rule's end reach column 87, which
     // still showed as a glow at the right edge as the part ended; they fade out smoothly over the
     // nine columns just left of the Q's outline instead.

@@ -6,22 +6,29 @@
 namespace content {
 
 // Meshes 0 to 2 turn about the y axis through the origin and fly up after 19 s: a basalt floor
-// and eave, a crystal and its orbit rings. Mesh 3 never shows. Meshes 4 to 23 appear one per beat,
-// twenty beats. The eye stands at (0, h, 250), h swinging by 80, and looks at (0, 40, 0); the field
-// of view is 110 degrees, so at a distance d ahead the frame is 2.86 d wide and tall.
+// ring and pit, a crystal and a speck that is never seen. Mesh 3 never shows. Meshes 4 to 23
+// appear one per beat, twenty beats. The eye stands at (0, h, 250), h swinging by 80, and looks at
+// (0, 40, 0); the field of view is 110 degrees, so at a distance d ahead the frame is 2.86 d wide
+// and tall.
 //
 // White fog pales everything: only what lies within about 85 units of the eye stays under a
 // luminance of 40, and anything beyond 250 is a pale grey. So the picture is built in depth: the
-// title lies over the bare rust sky in the middle of the frame, the crystal stands below it, and
-// the beats raise an avenue of lime glass obelisks from the edges of the frame inwards and away,
-// greying into the fog. The dark is a basalt floor about the turning axis, 20 below the eye's
-// lowest point; above the title there is only the rust sky (an eave there read as a pipe's inside).
-// The title is tinted by the last mesh drawn, which is always lime glass.
+// title lies over the bare rust sky in the middle of the frame, the crystal stands below it in a
+// pit that darkens towards the eye, and the beats raise two rows of thin obelisks from the frame's
+// lower corners towards the crystal. Above the title there is only the rust sky (an eave there
+// read as a pipe's inside).
+// The title is tinted by the last mesh drawn: the speck until the first beat, then the newest
+// obelisk. All of them are a pale opal, which the logo's picture is drawn for; the part's lime
+// glass turned its chrome yellow. Lit by the scene's greenish lights, the opal shows mint.
 namespace {
+
+// The pit's floor: a cone from its rim, 216 from the axis at -112, down to -175 at the axis.
+const float pitRim = 216;
+float pitFloor(float radius) { return -175 + 63 * std::min(radius, pitRim) / pitRim; }
 
 // Upright a little under the line of sight, 100 from the eye and at nine twentieths of the size it
 // would have at the turning axis: nearly half the frame across, where the two rows meet, and near
-// enough that the fog's white does not turn its lime khaki. The crystal rises
+// enough that the fog's white does not wash its mint out. The crystal rises
 // behind its opening on the beat that raises it.
 const Point gateCentre{0, 34, 150};
 const float gateSize = 0.45f;
@@ -58,7 +65,8 @@ ContentScene testScene() {
     ContentScene s;
     s.entry = "test.3ds";
     s.materials = {material("GREEN FLAT", 160, 210, 55), material("BLACK WIRE", 0, 0, 0, 1, true),
-                   material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12)};
+                   material("WHITE WIRE", 255, 255, 255, 1, true), matte("BASALT", 16, 12, 12),
+                   material("OPAL", 236, 240, 248)};
     {
         ContentMesh& stones = addMesh(s, "stones", "BASALT");
         // Boulders below the eye sit too deep in the fog to stay dark, so a basalt floor rings the
@@ -70,60 +78,69 @@ ContentScene testScene() {
         // the eye was high. Seen from below as it flies off, every face is turned away and the
         // floor simply goes.
         addOneSidedLathe(stones, {0, 0, 0}, Profile{{300, 205}, {-180, -100}}, 48, Facing::outside);
+        // Inside the ring, the pit: a shallow cone the obelisks stand in, its rim tucked under the
+        // ring's lip so that no sky shows between them, and low enough that its far side, greyed
+        // by the fog, stays under the subtitle when the eye is highest. It slopes by only 16
+        // degrees: flying up past the eye, a face shows from below only while the eye looks up at
+        // it by less than its slope, and a steeper bowl showed as a grey saucer under the crystal
+        // and an arc at the top edge.
+        addOneSidedLathe(stones, {0, 0, 0}, Profile{{0, pitRim}, {pitFloor(0), pitFloor(pitRim)}}, 48, Facing::inside);
     }
     {
-        // a faceted crystal below the title: a lathe of few sides, its tip just under the words,
-        // short enough that its foot stays above the bottom edge when the eye, at its lowest, looks
-        // up the most (a foot at -250 was cut off there), and broad, so that alone in the first
-        // seconds it still fills a tenth of the frame
+        // a faceted crystal below the title: a lathe of few sides, its tip 25 px under the word's
+        // lower edge at every height of the eye, its foot above the bottom edge when the eye, at
+        // its lowest, looks up the most (a foot at -250 was cut off there), and broad, so that
+        // alone in the first seconds, before the thin obelisks beside it, it still fills a tenth
+        // of the frame
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 85, 120, 72, 0}, {-205, -179, -141, -104, -70}};
+        Profile p{{0, 102, 145, 87, 0}, {-205, -179, -141, -100, -52}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
     }
     {
-        ContentMesh& orbit = addMesh(s, "orbit", "GREEN FLAT");
-        for (int k = 0; k < 2; ++k) {
-            // thin glass rings about the crystal's waist, tilted, each turned a little further
-            size_t first = orbit.positions.size();
-            addTorus(orbit, {0, 0, 0}, 185 + 22.0f * float(k), 2.5f, 40, 3, 1, false);
-            rotateVerticesX(orbit, first, 0.3f + 0.25f * float(k));
-            translateVertices(orbit, first, {0, -170, 0});
-        }
+        // Never seen: a speck far up the turning axis, above the frame at every height of the eye
+        // (which never looks more than 81 degrees up). It is drawn last until the first beat, so
+        // its pale colour is what tints the logo in the first second. Rings about the crystal
+        // stood here; they crossed the subtitle and hung off the top edge as they flew up.
+        ContentMesh& speck = addMesh(s, "speck", "OPAL");
+        addPolyhedron(speck, {0, 3000, 0}, 1, 1);
     }
     {
         ContentMesh& unused = addMesh(s, "unused", "WHITE WIRE");
         addLine(unused, {0, 0, 0}, {0, 1, 0});
     }
-    // The obelisks, near to far, left and right in turn, all behind the crystal: from level with it
-    // to 800 ahead of the eye, at a share of the half frame that shrinks from 0.54 to 0.26 (the rows
-    // 210 to 300 apart from the axis), so the two rows stand whole inside the frame's sides and
-    // converge towards the crystal, the first pair pale lime, the last a ghost in the fog. Each
-    // stands lower the further it is: the eye looks down at the far ones, and a base under the
-    // bottom edge or a crown in the logo's band would cut it.
+    // The obelisks, near to far, left and right in turn: two rows of thin ones from the frame's lower
+    // corners to the crystal's flanks, the pairs 118 to 378 ahead of the eye at distances in a
+    // constant ratio, so that on screen each stands clear of the next. The eye swings by 80 and
+    // tilts with it by 35 degrees, so only near things have room between the bottom edge and the
+    // word at every height: past the crystal a row is squeezed into one line or climbs into the
+    // letters. The floor under the rows falls gently towards the crystal, so the bases climb the
+    // frame as the rows recede; a base is raised further where the bottom edge would cut it, and
+    // each crown is the highest that stays under the word's lower edge (34 px under the frame's
+    // middle) with 8 px to spare, both found by walking the swing. The rows widen a little with
+    // distance, so their far ends stand beside the crystal's waist rather than behind its glass.
+    auto pitchAt = [](float eye) { return std::atan2(40 - eye, 250.0f); };
+    const float halfView = 55 * pi / 180, wordDrop = std::atan(42.0f / 240 * std::tan(halfView));
     for (int i = 0; i < 20; ++i) {
         float side = i % 2 ? 1.0f : -1.0f;
-        float t = float(i) / 19;
-        float d = 280 + 520 * t;
-        float share = 0.54f - 0.28f * t;
-        float x = side * share * 1.43f * d;
+        float d = 118 * std::pow(3.2f, float(i / 2) / 9);
+        float ground = -105 - 0.3f * (d - 118), top = 1000;
+        for (float eye = -80; eye <= 80; eye += 2) {
+            ground = std::max(ground, eye - d * std::tan(halfView - pitchAt(eye)) + 8);
+            top = std::min(top, eye + d * std::tan(pitchAt(eye) - wordDrop) - 8);
+        }
+        float x = side * (108 + 0.12f * (d - 118));
         float z = 250 - d;
-        float width = 12 + 10 * t;
-        // The band's lower edge, 85 px under the frame's middle, lies under the line of sight by a
-        // share of d that grows as the eye rises; a crown below 54 - 0.58 d clears it while the eye
-        // is under 60, three quarters of the swing. The base, 70 + 0.56 d down, stays just above
-        // the bottom edge when the eye is at its lowest and looks up the most, so no obelisk is cut
-        // there; the crown is 2.4 widths tall; the crowns step down by 0, 30 or 60 in turn (less far
-        // off) so the rows do not read as a ramp.
-        float ground = -70 - 0.56f * d;
-        float top = 54 - 0.58f * d - 30 * (1 - 0.5f * t) * float((i * 7) % 3);
+        // planted: a near base above the pit's floor would float over it
+        ground = std::min(ground, pitFloor(std::hypot(x, z)) - 2);
+        float width = 4.2f + 0.012f * (d - 118);
         float height = std::max(2 * width, top - ground - 2.4f * width);
         char name[16];
         std::snprintf(name, sizeof name, "obelisk%02d", i);
-        ContentMesh& m = addMesh(s, name, "GREEN FLAT");
+        ContentMesh& m = addMesh(s, name, "OPAL");
         addBevelledBox(m, {x - width, ground, z - width}, {x + width, ground + height, z + width}, width * 0.3f);
         addPolyhedron(m, {x, ground + height + width * 1.2f, z}, width * 1.2f, 1);
         // The last two beats come at 19 and 20 s, when the logo has slid away and the crystal
-        // flies up out of the frame: they raise what the part ends on, a lime gate standing
+        // flies up out of the frame: they raise what the part ends on, an opal gate standing
         // upright where the crystal was, at the avenue's end and round the frame's middle,
         // and then the star inside it. Nothing of them shows before the title has gone.
         if (i == 18) addEndGate(m);
