@@ -17,8 +17,8 @@ namespace content {
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
 //   of the frame, turning as the eye sways past it, the swarm round and below it, and the
-//   crater's lit tiers stepping down into the mouth as arcs across the top of the frame, under
-//   its dark bowl.
+//   crater's lit stone tiers stepping down into the mouth as arcs across the top of the frame,
+//   under the dark terraces of its bowl, every tier edged with lamps.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -39,6 +39,20 @@ ContentScene rum2Scene() {
     auto wallPoint = [&](float a, float y, float inset) {
         return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
     };
+    // the front edges of the crater's terraces over the rim, which its rings and lamps follow, and
+    // the sides of its polygon: the rings and lamps stand 1.5 % in from the true circle, clear of
+    // the facets' middles
+    const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
+    const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
+    const int bowlSegments = 20;
+    auto onBowl = [&](float a, float scale, float y) {
+        return Point{0.985f * scale * radiusX * std::cos(a), y, 0.985f * scale * radiusZ * std::sin(a)};
+    };
+    // the lit terraces under the rim: their heights, their edges' share of the mouth's width and
+    // how far each riser drops to the next tread (the last one 200 into the shaft)
+    const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
+    const float tierScale[] = {0.96f, 0.92f, 0.88f};
+    const float riserDepth[] = {150, 200, 200};
     {
         // The walls, seen from inside, in courses of stone that narrow a little as they go down,
         // and the floor at the bottom.
@@ -53,6 +67,14 @@ ContentScene rum2Scene() {
         addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
         Profile floor{{0.0f, 0.94f}, {bottom, bottom}};
         addLathe(walls, {0, 0, 0}, floor, 28, Facing::outside, false);
+        // The crater's three terraces under the rim step down into the mouth: the riser under each
+        // lit tier's edge faces the axis and takes the light that rides with the eye, so the tiers
+        // read as bands of stone between their rows of lamps; the treads between them are the
+        // dark slots behind each riser's top.
+        for (int k = 0; k < 3; ++k) {
+            Profile riser{{tierScale[k], tierScale[k]}, {tierHeight[k], tierHeight[k] - riserDepth[k]}};
+            addLathe(walls, {0, 0, 0}, riser, 28, Facing::outside, false);
+        }
         for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
@@ -61,18 +83,33 @@ ContentScene rum2Scene() {
         // lights ride with the eye and fall full on the bowl's upward face, so stone of the shaft's
         // colour would fill the top of part 12's frame, where the eye looks out over the rim, with
         // a flat lit band. The bowl is as dark as the shaft looks: night above the rim, drawn by
-        // the rings and ribs of light that climb it, under the strips' haze.
+        // its terraces' warm edges and lamps, under the strips' haze.
         ContentMesh& crater = addMesh(s, "crater", "CRATER STONE");
-        Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
-        addLathe(crater, {0, 0, 0}, bowl, 28, Facing::outside, false);
+        // Stepped, from the top down: a slope to the highest terrace, then on every terrace a riser
+        // facing the axis, lit like the tiers under the rim but in the crater's near-black, and a
+        // tread, so part 12's eye, below most of them, sees the bowl over the rim as a ceiling of
+        // dark tiers, each edged with a warm line and its row of lamps.
+        Profile steps{{2.4f, bowlRadius[4]}, {rim + 4200, bowlHeight[4]}};
+        auto corner = [&](float radius, float height) {
+            steps.radius.push_back(radius);
+            steps.height.push_back(height);
+        };
+        for (int k = 3; k >= 0; --k) corner(bowlRadius[k + 1], bowlHeight[k]), corner(bowlRadius[k], bowlHeight[k]);
+        corner(bowlRadius[0], rim);
+        corner(1.0f, rim);
+        for (size_t j = 0; j + 1 < steps.radius.size(); ++j) {
+            Profile row{{steps.radius[j], steps.radius[j + 1]}, {steps.height[j], steps.height[j + 1]}};
+            if (row.height[0] != row.height[1]) {
+                addLathe(crater, {0, 0, 0}, row, bowlSegments, Facing::outside, false);
+                continue;
+            }
+            // a tread turned to face down: the eye under it sees its underside as a black band
+            // over the riser below it, and from above it is culled, a dark gap
+            std::swap(row.radius[0], row.radius[1]);
+            addOneSidedLathe(crater, {0, 0, 0}, row, bowlSegments, Facing::outside);
+        }
         for (Point& q : crater.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
-    // the terraces' edges up the crater's bowl, which its rings, ribs and lamps follow
-    const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
-    const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
-    // the lit terraces under the rim: their heights and their edges' share of the mouth's width
-    const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
-    const float tierScale[] = {0.96f, 0.92f, 0.88f};
     {
         // rings of light down the walls, closer together with depth, and ribs from the rim down
         ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
@@ -80,29 +117,13 @@ ContentScene rum2Scene() {
         for (int k = 0; k < 14; ++k) {
             std::vector<Point> ring;
             float inset = 30 + 8.0f * float(k);
-            for (int i = 0; i < 64; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 64, y, inset));
+            for (int i = 0; i < 32; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 32, y, inset));
             addPolyline(rings, ring, true);
             y -= 190 - 9.0f * float(k);
         }
         for (int i = 0; i < 24; ++i) {
             float a = 2 * pi * (float(i) + 0.5f) / 24;
             addLine(rings, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
-        }
-        // up the crater's bowl: its terraces' edges and the ribs carried on from the rim, so the
-        // dark slope above the mouth has the shaft's lines and depth
-        auto onBowl = [&](float a, float scale, float y) {
-            return Point{0.99f * scale * radiusX * std::cos(a), y, 0.99f * scale * radiusZ * std::sin(a)};
-        };
-        for (int k = 0; k < 5; ++k) {
-            std::vector<Point> ring;
-            for (int i = 0; i < 64; ++i) ring.push_back(onBowl(2 * pi * float(i) / 64, bowlRadius[k], bowlHeight[k]));
-            addPolyline(rings, ring, true);
-        }
-        for (int i = 0; i < 24; ++i) {
-            float a = 2 * pi * (float(i) + 0.5f) / 24;
-            std::vector<Point> rib{wallPoint(a, rim, 24)};
-            for (int k = 0; k < 5; ++k) rib.push_back(onBowl(a, bowlRadius[k], bowlHeight[k]));
-            addPolyline(rings, rib, false);
         }
     }
     // The wheels. Part 4's three shots look from heights (500, 20, 120) that no single wheel
@@ -174,6 +195,12 @@ ContentScene rum2Scene() {
             }
             addPolyline(tracery, ring, true);
         }
+        // the same warm line along the front edge of every terrace of the crater over the rim
+        for (int k = 0; k < 5; ++k) {
+            std::vector<Point> ring;
+            for (int i = 0; i < 40; ++i) ring.push_back(onBowl(2 * pi * float(i) / 40, bowlRadius[k], bowlHeight[k] - 4));
+            addPolyline(tracery, ring, true);
+        }
     }
     {
         ContentMesh& lamps = addMesh(s, "lamps", "LAMP");
@@ -204,6 +231,17 @@ ContentScene rum2Scene() {
             for (int i = 0; i < 56; ++i) {
                 float a = 2 * pi * (float(i) + 0.5f) / 56;
                 lamp({tierScale[k] * radiusX * std::cos(a), tierHeight[k] + 2, tierScale[k] * radiusZ * std::sin(a)}, size, false);
+            }
+        }
+        // a row of lights along each terrace of the crater over the rim, one dash a light, along
+        // the edge: seen from under them, crosses would read as ticks
+        for (int k = 0; k < 5; ++k) {
+            const int count = 40;
+            const float half = 0.4f * pi / float(count);
+            for (int i = 0; i < count; ++i) {
+                float a = 2 * pi * (float(i) + 0.5f) / float(count);
+                addLine(lamps, onBowl(a - half, bowlRadius[k], bowlHeight[k] - 12),
+                        onBowl(a + half, bowlRadius[k], bowlHeight[k] - 12));
             }
         }
     }
