@@ -12,7 +12,7 @@ namespace content {
 //   bowl: the whole mouth below, the swarm deep in it, and two wheels down the shaft's axis,
 //   one inside the other;
 // - from 46 s, 20, just under the rim, so the wheels (built to face up) are gone and the walls
-//   close in round the swarm;
+//   close in round the swarm, which flies round and over a ring of lamps on the shaft's floor;
 // - from 52 s, 120, looking at (40, 40, -10), the rose's centre, from close above: a warm wheel of
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
@@ -53,6 +53,7 @@ ContentScene rum2Scene() {
     const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
     const float tierScale[] = {0.96f, 0.92f, 0.88f};
     const float riserDepth[] = {150, 200, 200};
+    const float floorRing = 0.6f;  // the floor's ring of lamps, a share of the mouth's width
     {
         // The walls, seen from inside, in courses of stone that narrow a little as they go down,
         // and the floor at the bottom.
@@ -136,7 +137,9 @@ ContentScene rum2Scene() {
     //   faces (which face up) are culled there, and its lines stay above the frames' top edges.
     // The shot from under the rim (46 to 52 s) has no wheel: a third one deep in the shaft, on its
     // line of sight, could not be placed where part 12's eye would not see it beside the rose, and
-    // two wheels there read as one doubled by mistake.
+    // two wheels there read as one doubled by mistake. Every point that shot sees, part 12 sees
+    // too, so its centre is a plain ring of lamps on the floor (see the lamps), concentric with
+    // the shaft, which the other eyes see as one more of its rings.
     // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
     // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
     // crossing. The faces face up and are culled from below. The file's materials are drawn
@@ -232,6 +235,13 @@ ContentScene rum2Scene() {
                 float a = 2 * pi * (float(i) + 0.5f) / 56;
                 lamp({tierScale[k] * radiusX * std::cos(a), tierHeight[k] + 2, tierScale[k] * radiusZ * std::sin(a)}, size, false);
             }
+        }
+        // a ring of lamps on the shaft's floor, so the eye of 46 to 52 s, under the rim with the
+        // wheels above it, looks down the shaft onto a lit ring in the lower middle of its frame
+        // with the swarm round and over it
+        for (int i = 0; i < 56; ++i) {
+            float a = 2 * pi * (float(i) + 0.5f) / 56;
+            lamp({floorRing * radiusX * std::cos(a), bottom + 4, floorRing * radiusZ * std::sin(a)}, 45, false);
         }
         // a row of lights along each terrace of the crater over the rim, one dash a light, along
         // the edge: seen from under them, crosses would read as ticks
