@@ -299,17 +299,21 @@ ContentScene rum2Scene() {
         // edge cuts it, more than it gains, so the swarm keeps off the edges. Everything in the
         // shaft lies in the lower half of these frames, so a swarm that only kept in view would pile
         // up there, and flyers added over one another burn to white: a flyer also loses for every
-        // one placed before it that it would lie over.
+        // one placed before it that it would lie over. Part 12's eye, over the rim, has the nearest
+        // flyers under it, where they show largest and the frame's bottom corners cut them: in the
+        // outer 45 % of each of those corners a flyer counts against its place as if an edge cut it.
         struct Disc {
             float x, y, r;
         };
         const float frameEdge = std::tan(55 * pi / 180), edge = 0.9f * frameEdge;
-        auto onScreen = [&](const View& v, Point p, float radius, Disc& disc) {
+        const float corner = 0.55f * frameEdge;
+        auto onScreen = [&](const View& v, Point p, float radius, bool corners, Disc& disc) {
             Point d = p - v.eye;
             float depth = dot(d, v.forward);
             if (depth < 1) return 0.0f;
             disc = {dot(d, v.side) / depth, dot(d, v.up) / depth, radius / depth};
             float x = std::fabs(disc.x), y = std::fabs(disc.y);
+            if (corners && disc.y - disc.r < -corner && x + disc.r > corner && x - disc.r < frameEdge) return -3.0f;
             if (x + disc.r < edge && y + disc.r < edge) return 1.0f;
             if (x - disc.r < frameEdge && y - disc.r < frameEdge) return -3.0f;
             return 0.0f;
@@ -322,10 +326,11 @@ ContentScene rum2Scene() {
         std::vector<std::vector<Disc>> earlyPlaced(early.size()), latePlaced(late.size());
         auto share = [&](const std::vector<View>& views, const std::vector<int>& times, std::vector<std::vector<Disc>>& placed,
                          int mesh, Point place, float radius, bool keep) {
+            const bool corners = &views == &late;
             float sum = 0;
             for (size_t f = 0; f < views.size(); ++f) {
                 Disc disc{};
-                float value = onScreen(views[f], place + path(mesh, times[f]), radius, disc);
+                float value = onScreen(views[f], place + path(mesh, times[f]), radius, corners, disc);
                 if (value > 0)
                     for (const Disc& other : placed[f]) {
                         float reach = disc.r + other.r, gap = std::hypot(disc.x - other.x, disc.y - other.y);
