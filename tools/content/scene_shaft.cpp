@@ -243,15 +243,14 @@ ContentScene rum2Scene() {
             float a = 2 * pi * (float(i) + 0.5f) / 56;
             lamp({floorRing * radiusX * std::cos(a), bottom + 4, floorRing * radiusZ * std::sin(a)}, 45, false);
         }
-        // a row of lights along each terrace of the crater over the rim, one dash a light, along
-        // the edge: seen from under them, crosses would read as ticks
+        // a row of lights down the top of each riser of the crater over the rim, one upright
+        // stroke a light: seen from under them, a stroke along the edge would merge with its warm
+        // line, and crosses would read as ticks
         for (int k = 0; k < 5; ++k) {
             const int count = 40;
-            const float half = 0.4f * pi / float(count);
             for (int i = 0; i < count; ++i) {
                 float a = 2 * pi * (float(i) + 0.5f) / float(count);
-                addLine(lamps, onBowl(a - half, bowlRadius[k], bowlHeight[k] - 12),
-                        onBowl(a + half, bowlRadius[k], bowlHeight[k] - 12));
+                addLine(lamps, onBowl(a, bowlRadius[k], bowlHeight[k] - 16), onBowl(a, bowlRadius[k], bowlHeight[k] - 56));
             }
         }
     }
