@@ -12,13 +12,13 @@ namespace content {
 //   bowl: the whole mouth below, the swarm deep in it, and two wheels down the shaft's axis,
 //   one inside the other;
 // - from 46 s, 20, just under the rim, so the wheels (built to face up) are gone and the walls
-//   close in round the swarm;
+//   close in round the swarm, which flies round and over a ring of lamps on the shaft's floor;
 // - from 52 s, 120, looking at (40, 40, -10), the rose's centre, from close above: a warm wheel of
 //   terraces, tracery and lamps filling the frame over the blue swarm;
 // - all of part 12, 150, looking at the same point from further out: the whole wheel in the middle
 //   of the frame, turning as the eye sways past it, the swarm round and below it, and the
-//   crater's lit tiers stepping down into the mouth as arcs across the top of the frame, under
-//   its dark bowl.
+//   crater's lit stone tiers stepping down into the mouth as arcs across the top of the frame,
+//   under the dark terraces of its bowl, every tier edged with lamps.
 // The flyers' places lie 820 to 1 180 below the rim, so their paths (y -1 580 to -420) keep them 440
 // to 2 000 from the eye: never a sheet across the view, never a speck. The shaft is dark stone in a
 // file material the parts leave alone, so the flyers, added to the frame in "BLUE FLAT", glow
@@ -39,6 +39,21 @@ ContentScene rum2Scene() {
     auto wallPoint = [&](float a, float y, float inset) {
         return Point{(radiusX - inset) * std::cos(a), y, (radiusZ - inset) * std::sin(a)};
     };
+    // the front edges of the crater's terraces over the rim, which its rings and lamps follow, and
+    // the sides of its polygon: the rings and lamps stand 1.5 % in from the true circle, clear of
+    // the facets' middles
+    const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
+    const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
+    const int bowlSegments = 20;
+    auto onBowl = [&](float a, float scale, float y) {
+        return Point{0.985f * scale * radiusX * std::cos(a), y, 0.985f * scale * radiusZ * std::sin(a)};
+    };
+    // the lit terraces under the rim: their heights, their edges' share of the mouth's width and
+    // how far each riser drops to the next tread (the last one 200 into the shaft)
+    const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
+    const float tierScale[] = {0.96f, 0.92f, 0.88f};
+    const float riserDepth[] = {150, 200, 200};
+    const float floorRing = 0.6f;  // the floor's ring of lamps, a share of the mouth's width
     {
         // The walls, seen from inside, in courses of stone that narrow a little as they go down,
         // and the floor at the bottom.
@@ -53,6 +68,14 @@ ContentScene rum2Scene() {
         addLathe(walls, {0, 0, 0}, p, 28, Facing::inside, false);
         Profile floor{{0.0f, 0.94f}, {bottom, bottom}};
         addLathe(walls, {0, 0, 0}, floor, 28, Facing::outside, false);
+        // The crater's three terraces under the rim step down into the mouth: the riser under each
+        // lit tier's edge faces the axis and takes the light that rides with the eye, so the tiers
+        // read as bands of stone between their rows of lamps; the treads between them are the
+        // dark slots behind each riser's top.
+        for (int k = 0; k < 3; ++k) {
+            Profile riser{{tierScale[k], tierScale[k]}, {tierHeight[k], tierHeight[k] - riserDepth[k]}};
+            addLathe(walls, {0, 0, 0}, riser, 28, Facing::outside, false);
+        }
         for (Point& q : walls.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
     {
@@ -61,18 +84,33 @@ ContentScene rum2Scene() {
         // lights ride with the eye and fall full on the bowl's upward face, so stone of the shaft's
         // colour would fill the top of part 12's frame, where the eye looks out over the rim, with
         // a flat lit band. The bowl is as dark as the shaft looks: night above the rim, drawn by
-        // the rings and ribs of light that climb it, under the strips' haze.
+        // its terraces' warm edges and lamps, under the strips' haze.
         ContentMesh& crater = addMesh(s, "crater", "CRATER STONE");
-        Profile bowl{{2.4f, 1.8f, 1.35f, 1.1f, 1.0f}, {rim + 4200, rim + 1600, rim + 500, rim + 120, rim}};
-        addLathe(crater, {0, 0, 0}, bowl, 28, Facing::outside, false);
+        // Stepped, from the top down: a slope to the highest terrace, then on every terrace a riser
+        // facing the axis, lit like the tiers under the rim but in the crater's near-black, and a
+        // tread, so part 12's eye, below most of them, sees the bowl over the rim as a ceiling of
+        // dark tiers, each edged with a warm line and its row of lamps.
+        Profile steps{{2.4f, bowlRadius[4]}, {rim + 4200, bowlHeight[4]}};
+        auto corner = [&](float radius, float height) {
+            steps.radius.push_back(radius);
+            steps.height.push_back(height);
+        };
+        for (int k = 3; k >= 0; --k) corner(bowlRadius[k + 1], bowlHeight[k]), corner(bowlRadius[k], bowlHeight[k]);
+        corner(bowlRadius[0], rim);
+        corner(1.0f, rim);
+        for (size_t j = 0; j + 1 < steps.radius.size(); ++j) {
+            Profile row{{steps.radius[j], steps.radius[j + 1]}, {steps.height[j], steps.height[j + 1]}};
+            if (row.height[0] != row.height[1]) {
+                addLathe(crater, {0, 0, 0}, row, bowlSegments, Facing::outside, false);
+                continue;
+            }
+            // a tread turned to face down: the eye under it sees its underside as a black band
+            // over the riser below it, and from above it is culled, a dark gap
+            std::swap(row.radius[0], row.radius[1]);
+            addOneSidedLathe(crater, {0, 0, 0}, row, bowlSegments, Facing::outside);
+        }
         for (Point& q : crater.positions) q = {q.x * radiusX, q.y, q.z * radiusZ};
     }
-    // the terraces' edges up the crater's bowl, which its rings, ribs and lamps follow
-    const float bowlRadius[] = {1.1f, 1.22f, 1.35f, 1.58f, 1.8f};
-    const float bowlHeight[] = {rim + 120, rim + 300, rim + 500, rim + 1050, rim + 1600};
-    // the lit terraces under the rim: their heights and their edges' share of the mouth's width
-    const float tierHeight[] = {rim - 50, rim - 200, rim - 400};
-    const float tierScale[] = {0.96f, 0.92f, 0.88f};
     {
         // rings of light down the walls, closer together with depth, and ribs from the rim down
         ContentMesh& rings = addMesh(s, "rings", "GREEN FLAT");
@@ -80,29 +118,13 @@ ContentScene rum2Scene() {
         for (int k = 0; k < 14; ++k) {
             std::vector<Point> ring;
             float inset = 30 + 8.0f * float(k);
-            for (int i = 0; i < 64; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 64, y, inset));
+            for (int i = 0; i < 32; ++i) ring.push_back(wallPoint(2 * pi * float(i) / 32, y, inset));
             addPolyline(rings, ring, true);
             y -= 190 - 9.0f * float(k);
         }
         for (int i = 0; i < 24; ++i) {
             float a = 2 * pi * (float(i) + 0.5f) / 24;
             addLine(rings, wallPoint(a, rim, 24), wallPoint(a, bottom + 200, 24 + 0.06f * radiusX));
-        }
-        // up the crater's bowl: its terraces' edges and the ribs carried on from the rim, so the
-        // dark slope above the mouth has the shaft's lines and depth
-        auto onBowl = [&](float a, float scale, float y) {
-            return Point{0.99f * scale * radiusX * std::cos(a), y, 0.99f * scale * radiusZ * std::sin(a)};
-        };
-        for (int k = 0; k < 5; ++k) {
-            std::vector<Point> ring;
-            for (int i = 0; i < 64; ++i) ring.push_back(onBowl(2 * pi * float(i) / 64, bowlRadius[k], bowlHeight[k]));
-            addPolyline(rings, ring, true);
-        }
-        for (int i = 0; i < 24; ++i) {
-            float a = 2 * pi * (float(i) + 0.5f) / 24;
-            std::vector<Point> rib{wallPoint(a, rim, 24)};
-            for (int k = 0; k < 5; ++k) rib.push_back(onBowl(a, bowlRadius[k], bowlHeight[k]));
-            addPolyline(rings, rib, false);
         }
     }
     // The wheels. Part 4's three shots look from heights (500, 20, 120) that no single wheel
@@ -115,7 +137,9 @@ ContentScene rum2Scene() {
     //   faces (which face up) are culled there, and its lines stay above the frames' top edges.
     // The shot from under the rim (46 to 52 s) has no wheel: a third one deep in the shaft, on its
     // line of sight, could not be placed where part 12's eye would not see it beside the rose, and
-    // two wheels there read as one doubled by mistake.
+    // two wheels there read as one doubled by mistake. Every point that shot sees, part 12 sees
+    // too, so its centre is a plain ring of lamps on the floor (see the lamps), concentric with
+    // the shaft, which the other eyes see as one more of its rings.
     // The stone is three narrow broken rings with no spokes, so the swarm stays in view between
     // them; the tracery outlines them and the lamps, unlit wire in full colour, mark every
     // crossing. The faces face up and are culled from below. The file's materials are drawn
@@ -174,6 +198,12 @@ ContentScene rum2Scene() {
             }
             addPolyline(tracery, ring, true);
         }
+        // the same warm line along the front edge of every terrace of the crater over the rim
+        for (int k = 0; k < 5; ++k) {
+            std::vector<Point> ring;
+            for (int i = 0; i < 40; ++i) ring.push_back(onBowl(2 * pi * float(i) / 40, bowlRadius[k], bowlHeight[k] - 4));
+            addPolyline(tracery, ring, true);
+        }
     }
     {
         ContentMesh& lamps = addMesh(s, "lamps", "LAMP");
@@ -204,6 +234,23 @@ ContentScene rum2Scene() {
             for (int i = 0; i < 56; ++i) {
                 float a = 2 * pi * (float(i) + 0.5f) / 56;
                 lamp({tierScale[k] * radiusX * std::cos(a), tierHeight[k] + 2, tierScale[k] * radiusZ * std::sin(a)}, size, false);
+            }
+        }
+        // a ring of lamps on the shaft's floor, so the eye of 46 to 52 s, under the rim with the
+        // wheels above it, looks down the shaft onto a lit ring in the lower middle of its frame
+        // with the swarm round and over it
+        for (int i = 0; i < 56; ++i) {
+            float a = 2 * pi * (float(i) + 0.5f) / 56;
+            lamp({floorRing * radiusX * std::cos(a), bottom + 4, floorRing * radiusZ * std::sin(a)}, 45, false);
+        }
+        // a row of lights down the top of each riser of the crater over the rim, one upright
+        // stroke a light: seen from under them, a stroke along the edge would merge with its warm
+        // line, and crosses would read as ticks
+        for (int k = 0; k < 5; ++k) {
+            const int count = 40;
+            for (int i = 0; i < count; ++i) {
+                float a = 2 * pi * (float(i) + 0.5f) / float(count);
+                addLine(lamps, onBowl(a, bowlRadius[k], bowlHeight[k] - 16), onBowl(a, bowlRadius[k], bowlHeight[k] - 56));
             }
         }
     }
@@ -251,17 +298,21 @@ ContentScene rum2Scene() {
         // edge cuts it, more than it gains, so the swarm keeps off the edges. Everything in the
         // shaft lies in the lower half of these frames, so a swarm that only kept in view would pile
         // up there, and flyers added over one another burn to white: a flyer also loses for every
-        // one placed before it that it would lie over.
+        // one placed before it that it would lie over. Part 12's eye, over the rim, has the nearest
+        // flyers under it, where they show largest and the frame's bottom corners cut them: in the
+        // outer 45 % of each of those corners a flyer counts against its place as if an edge cut it.
         struct Disc {
             float x, y, r;
         };
         const float frameEdge = std::tan(55 * pi / 180), edge = 0.9f * frameEdge;
-        auto onScreen = [&](const View& v, Point p, float radius, Disc& disc) {
+        const float corner = 0.55f * frameEdge;
+        auto onScreen = [&](const View& v, Point p, float radius, bool corners, Disc& disc) {
             Point d = p - v.eye;
             float depth = dot(d, v.forward);
             if (depth < 1) return 0.0f;
             disc = {dot(d, v.side) / depth, dot(d, v.up) / depth, radius / depth};
             float x = std::fabs(disc.x), y = std::fabs(disc.y);
+            if (corners && disc.y - disc.r < -corner && x + disc.r > corner && x - disc.r < frameEdge) return -3.0f;
             if (x + disc.r < edge && y + disc.r < edge) return 1.0f;
             if (x - disc.r < frameEdge && y - disc.r < frameEdge) return -3.0f;
             return 0.0f;
@@ -274,10 +325,11 @@ ContentScene rum2Scene() {
         std::vector<std::vector<Disc>> earlyPlaced(early.size()), latePlaced(late.size());
         auto share = [&](const std::vector<View>& views, const std::vector<int>& times, std::vector<std::vector<Disc>>& placed,
                          int mesh, Point place, float radius, bool keep) {
+            const bool corners = &views == &late;
             float sum = 0;
             for (size_t f = 0; f < views.size(); ++f) {
                 Disc disc{};
-                float value = onScreen(views[f], place + path(mesh, times[f]), radius, disc);
+                float value = onScreen(views[f], place + path(mesh, times[f]), radius, corners, disc);
                 if (value > 0)
                     for (const Disc& other : placed[f]) {
                         float reach = disc.r + other.r, gap = std::hypot(disc.x - other.x, disc.y - other.y);
