@@ -202,10 +202,12 @@ TEST_F(PlayClock, AStalledOutputHoldsTheClockAndResumesWithoutAJump) {
     EXPECT_EQ(backwardSteps(log).size(), 0u);
     for (size_t i = 1; i < log.size(); ++i) {
         if (log[i - 1].demoMs < heldMs) continue;
-        // A frame may gain a tenth on the timer while the clock closes a gap; the log's timer is read
-        // as the frame is presented, a frame's drawing after the clock, which moves either by as
-        // much. The stall it resumes from lasted over half a second.
-        double passed = log[i].timerMs - log[i - 1].timerMs;
+        // A frame may gain a tenth on the timer while the clock closes a gap. Measured between the
+        // moments the frames read the clock, not presented them: on a starved machine one frame's
+        // drawing can take tens of milliseconds longer than the next one's, which moved the
+        // presented times apart by that much and read as a jump. The stall it resumes from lasted
+        // over half a second.
+        double passed = log[i].readMs - log[i - 1].readMs;
         EXPECT_LE(log[i].demoMs - log[i - 1].demoMs, passed * 1.1 + 25.0) << "a jump at frame " << i;
     }
 }
