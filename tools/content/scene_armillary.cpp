@@ -57,9 +57,9 @@ ContentScene armillaryScene() {
         rotateVerticesZ(m, 0, 0.3f * float(i));
     }
     {
-        // The sky the sphere models: three great circles of the heavens, thin brass bands
-        // round the room, each at right angles to the others, so whichever way the camera looks at
-        // least two cross the frame behind the sphere. The camera's swing takes the sphere from a
+        // The sky the sphere models: three great circles of the heavens, thin brass bands round
+        // the room, each at right angles to the others, so whichever way the camera looks at least
+        // two cross the frame behind the sphere. The camera's swing takes the sphere from a
         // third of the frame's height to a sixth; the bands, four times farther off, keep their
         // size, so the picture is never a small toy on black. Thin, they cross a name only for a
         // few letters, and read as metal lines; broad, they read as brown smears. A step dimmer

@@ -134,10 +134,10 @@ ContentScene cityScene() {
         s.meshes.insert(s.meshes.begin(), std::move(cores));  // before the towers it lies in
     }
     {
-        // The ground catches the sunset: dark warm stone inside the city, under the streets, growing
-        // brighter and more golden ring by ring out to the horizon, where it meets the glow's
-        // lowest band. Under the flight it is a lit brown, not black: the street lines still read
-        // on it, and the towers' shaded sides stay the frame's darks.
+        // The ground catches the sunset: dark warm stone inside the city, growing brighter and
+        // more golden ring by ring out to the horizon, where it meets the glow's lowest band.
+        // Under the flight it is a lit brown, not black: the sun's bands still read on it, and the
+        // towers' shaded sides stay the frame's darks.
         const int count = 5;
         const char* names[count][2] = {{"ground", "GROUND 1"}, {"ground 2", "GROUND 2"}, {"ground 3", "GROUND 3"},
                                        {"ground 4", "GROUND 4"}, {"ground 5", "GROUND 5"}};
