@@ -397,9 +397,9 @@ Canvas greetings() {
     PixelStyle line = pixels(1.8f, squareSqueeze);
     // each column's head, small and dim in the free corners beside the word, so the columns read
     // as people and groups without a row of their own
-    PixelStyle head = pixels(1.3f, squareSqueeze);
-    addPixelText(c, head, "PEOPLE", left, 22, Align::left, {0.42f, 0.46f, 0.5f}, 0);
-    addPixelText(c, head, "GROUPS", right, 22, Align::right, {0.5f, 0.47f, 0.42f}, 0);
+    PixelStyle head = pixels(1.5f, squareSqueeze);
+    addPixelText(c, head, "PEOPLE", left, 20, Align::left, {0.55f, 0.6f, 0.66f}, 0);
+    addPixelText(c, head, "GROUPS", right, 20, Align::right, {0.66f, 0.62f, 0.55f}, 0);
     // the rows close enough that the last line keeps a clear gap below them
     float y = 48;
     for (int i = 0; i < 6; ++i) {

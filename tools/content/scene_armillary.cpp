@@ -26,7 +26,7 @@ ContentScene armillaryScene() {
     s.entry = "4d.3ds";
     s.materials = {material("RED FLAT", 155, 55, 15), material("BLUE FLAT", 15, 55, 155),
                    material("GREEN FLAT", 55, 155, 105), material("ORANGE FLAT", 205, 125, 5),
-                   matte("SHELL", 34, 20, 18), matte("BRASS", 120, 86, 42)};
+                   matte("SHELL", 34, 20, 18), matte("BRASS", 84, 60, 30)};
     // Red and orange in turn, the sphere's metal: the part adds them to the frame, so where two
     // rings cross they burn gold, and the sphere keeps to the brass of the sky round it.
     const char* materials[6] = {"RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT", "RED FLAT", "ORANGE FLAT"};
@@ -57,13 +57,14 @@ ContentScene armillaryScene() {
         rotateVerticesZ(m, 0, 0.3f * float(i));
     }
     {
-        // The sky the sphere models: three great circles of the heavens, thin bright brass bands
-        // round the room, each at right angles to the others, so whichever way the camera looks at
-        // least two cross the frame behind the sphere. The camera's swing takes the sphere from a
+        // The sky the sphere models: three great circles of the heavens, thin brass bands round
+        // the room, each at right angles to the others, so whichever way the camera looks at least
+        // two cross the frame behind the sphere. The camera's swing takes the sphere from a
         // third of the frame's height to a sixth; the bands, four times farther off, keep their
         // size, so the picture is never a small toy on black. Thin, they cross a name only for a
-        // few letters, and read as metal lines; broad and dim, they read as brown smears. Past the
-        // loudest band, the music never pushes them.
+        // few letters, and read as metal lines; broad, they read as brown smears. A step dimmer
+        // than the names, which the part adds over them, so a name stays the brighter where one
+        // crosses it. Past the loudest band, the music never pushes them.
         ContentMesh& sky = addMesh(s, "great circles", "BRASS");
         for (int k = 0; k < 3; ++k) {
             size_t first = sky.positions.size();

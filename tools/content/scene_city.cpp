@@ -134,10 +134,10 @@ ContentScene cityScene() {
         s.meshes.insert(s.meshes.begin(), std::move(cores));  // before the towers it lies in
     }
     {
-        // The ground catches the sunset: dark warm stone inside the city, under the streets, growing
-        // brighter and more golden ring by ring out to the horizon, where it meets the glow's
-        // lowest band. Under the flight it is a lit brown, not black: the street lines still read
-        // on it, and the towers' shaded sides stay the frame's darks.
+        // The ground catches the sunset: dark warm stone inside the city, growing brighter and
+        // more golden ring by ring out to the horizon, where it meets the glow's lowest band.
+        // Under the flight it is a lit brown, not black: the sun's bands still read on it, and the
+        // towers' shaded sides stay the frame's darks.
         const int count = 5;
         const char* names[count][2] = {{"ground", "GROUND 1"}, {"ground 2", "GROUND 2"}, {"ground 3", "GROUND 3"},
                                        {"ground 4", "GROUND 4"}, {"ground 5", "GROUND 5"}};
@@ -150,35 +150,6 @@ ContentScene cityScene() {
                 auto at = [&](float r, float a) { return Point{r * std::cos(a), -2, r * std::sin(a)}; };
                 addFacingQuad(ring, at(rows[b], a0), at(rows[b + 1], a0), at(rows[b + 1], a1), at(rows[b], a1), {0, 1, 0});
             }
-        }
-    }
-    {
-        // The low sun rakes across the avenue through the gaps between its towers: a lit band across
-        // the road at every gap, one every 80 along the path, so the road ahead is striped warm and
-        // dark out to the vanishing point and the flight's speed shows on the ground itself.
-        ContentMesh& sunlit = addMesh(s, "sunlit", "SUNLIT");
-        const int samples = 2000;
-        float walked = 0, next = 40;
-        for (int k = 0; k < samples; ++k) {
-            Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
-            walked += length(q - p);
-            if (walked < next) continue;
-            next += 80;
-            Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
-            Point across{-along.z, 0, along.x};
-            Point c{p.x, -1, p.z};
-            // none where the loop crosses its other half: bands at two angles read as loose planks
-            bool crossing = false;
-            for (int i = 0; i < 400 && !crossing; ++i) {
-                float dt = std::fabs(float(i) / 400 - float(k) / samples);
-                if (std::min(dt, 1 - dt) < 0.06f) continue;
-                Point o = path(float(i) / 400);
-                crossing = (o.x - c.x) * (o.x - c.x) + (o.z - c.z) * (o.z - c.z) < 140 * 140;
-            }
-            if (crossing) continue;
-            const float half = 14, wide = 120;
-            addFacingQuad(sunlit, c - along * half - across * wide, c + along * half - across * wide,
-                          c + along * half + across * wide, c - along * half + across * wide, {0, 1, 0});
         }
     }
     {
@@ -232,11 +203,36 @@ ContentScene cityScene() {
         }
     }
     {
-        // The street grid, drawn last: it is centred on the origin, so the lights are not moved (see
-        // above). The flight needs no line of its own on the ground: its curves, crossing the
-        // grid's straight streets, read as stray wires.
-        ContentMesh& streets = addMesh(s, "streets", "BLUE FLAT");
-        addGrid(streets, -787, -682, 787, 682, 16, 14, 0);
+        // The low sun rakes across the avenue through the gaps between its towers: a lit band across
+        // the road at every gap, one every 80 along the path, so the road ahead is striped warm and
+        // dark out to the vanishing point and the flight's speed shows on the ground itself. Drawn
+        // last: the loop is symmetric about the origin, and so are its bands, so their centre is
+        // the origin's and the lights are not moved (see above). No street lines: thin pale lines
+        // across the road read as construction wires, not streets.
+        ContentMesh& sunlit = addMesh(s, "sunlit", "SUNLIT");
+        const int samples = 2000;
+        float walked = 0, next = 40;
+        for (int k = 0; k < samples; ++k) {
+            Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
+            walked += length(q - p);
+            if (walked < next) continue;
+            next += 80;
+            Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
+            Point across{-along.z, 0, along.x};
+            Point c{p.x, -1, p.z};
+            // none where the loop crosses its other half: bands at two angles read as loose planks
+            bool crossing = false;
+            for (int i = 0; i < 400 && !crossing; ++i) {
+                float dt = std::fabs(float(i) / 400 - float(k) / samples);
+                if (std::min(dt, 1 - dt) < 0.06f) continue;
+                Point o = path(float(i) / 400);
+                crossing = (o.x - c.x) * (o.x - c.x) + (o.z - c.z) * (o.z - c.z) < 140 * 140;
+            }
+            if (crossing) continue;
+            const float half = 14, wide = 120;
+            addFacingQuad(sunlit, c - along * half - across * wide, c + along * half - across * wide,
+                          c + along * half + across * wide, c - along * half + across * wide, {0, 1, 0});
+        }
     }
     addLight(s, "sun", 300, 900, 600, 255, 240, 220);
     addLight(s, "low", -700, 200, -400, 255, 160, 90);

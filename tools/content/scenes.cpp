@@ -33,14 +33,14 @@ ContentScene meshIdentityScene(const ContentScene& scene) {
 MeshRole meshRole(const ContentScene& scene, size_t mesh) {
     // the subject of each part, by the names its scene gives the meshes
     static const std::pair<const char*, std::vector<const char*>> subjects[] = {
-        {"test.3ds", {"core", "orbit", "obelisk"}},
+        {"test.3ds", {"core", "obelisk"}},
         {"stil.3ds", {"body"}},
         {"rum.3ds", {"floor", "arches", "ribs", "columns", "aisles"}},
         {"rum2.3ds", {"flyer"}},
         {"2d.3ds", {"big gear", "wheel", "ring", "hub"}},
         {"3d.3ds", {"gates", "core", "rail"}},
         {"4d.3ds", {"band1", "band2", "band3", "band4", "band5", "great circles", "sun"}},
-        {"5d.3ds", {"towers", "streets"}},
+        {"5d.3ds", {"towers"}},
         {"6d.3ds", {"body", "ring", "beads", "sunburst"}},
         {"7d.3ds", {"lower", "upper", "shards"}},
         {"8d.3ds", {"gates"}},
