@@ -96,6 +96,18 @@ ContentScene testScene() {
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
         Profile p{{0, 72, 100, 60, 0}, {-200, -168, -136, -104, -64}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
+        // Thin glass rods along the ridges and round the girdle: where they lie over the faces the
+        // glass is two layers deep and lighter, so the edges catch the light as cut glass does.
+        auto ridge = [&](int i, size_t j) {
+            float a = 2 * pi * float(i) / 7;
+            return Point{p.radius[j] * std::cos(a), p.height[j], -p.radius[j] * std::sin(a)};
+        };
+        std::vector<Point> girdle;
+        for (int i = 0; i < 7; ++i) {
+            addTube(core, {ridge(i, 1), ridge(i, 2), ridge(i, 3), ridge(i, 4)}, 2.2f, 4, false, Facing::outside);
+            girdle.push_back(ridge(i, 2));
+        }
+        addTube(core, girdle, 2.2f, 4, true, Facing::outside);
     }
     {
         // Never seen: a speck far up the turning axis, above the frame at every height of the eye
