@@ -19,7 +19,8 @@ namespace content {
 // read as a pipe's inside).
 // The title is tinted by the last mesh drawn: the speck until the first beat, then the newest
 // obelisk. All of them are a pale opal, which the logo's picture is drawn for; the part's lime
-// glass turned its chrome yellow. Lit by the scene's greenish lights, the opal shows mint.
+// glass turned its chrome yellow. The lights carry some red and blue beside their green, so the lit
+// opal shows a pale grey rather than mint and stays apart from the green glass.
 namespace {
 
 // The pit's floor: a cone from its rim, 216 from the axis at -112, down to -175 at the axis.
@@ -87,14 +88,26 @@ ContentScene testScene() {
         addOneSidedLathe(stones, {0, 0, 0}, Profile{{0, pitRim}, {pitFloor(0), pitFloor(pitRim)}}, 48, Facing::inside);
     }
     {
-        // a faceted crystal below the title: a lathe of few sides, its tip 25 px under the word's
-        // lower edge at every height of the eye, its foot above the bottom edge when the eye, at
-        // its lowest, looks up the most (a foot at -250 was cut off there), and broad, so that
-        // alone in the first seconds, before the thin obelisks beside it, it still fills a tenth
-        // of the frame
+        // a faceted crystal below the title: a lathe of few sides, its tip well under the word's
+        // lower edge at every height of the eye and its foot sunk in the pit's floor, so it stands
+        // clear of the bottom edge. It is kept a little under half the word's width: as wide as
+        // the word and reaching the bottom edge, it outweighed the logo. Alone in the first
+        // seconds, before the thin obelisks beside it, it still fills a tenth of the frame.
         ContentMesh& core = addMesh(s, "core", "GREEN FLAT");
-        Profile p{{0, 102, 145, 87, 0}, {-205, -179, -141, -100, -52}};
+        Profile p{{0, 72, 100, 60, 0}, {-200, -168, -136, -104, -64}};
         addLathe(core, {0, 0, 0}, p, 7, Facing::outside, false);
+        // Thin glass rods along the ridges and round the girdle: where they lie over the faces the
+        // glass is two layers deep and lighter, so the edges catch the light as cut glass does.
+        auto ridge = [&](int i, size_t j) {
+            float a = 2 * pi * float(i) / 7;
+            return Point{p.radius[j] * std::cos(a), p.height[j], -p.radius[j] * std::sin(a)};
+        };
+        std::vector<Point> girdle;
+        for (int i = 0; i < 7; ++i) {
+            addTube(core, {ridge(i, 1), ridge(i, 2), ridge(i, 3), ridge(i, 4)}, 2.2f, 4, false, Facing::outside);
+            girdle.push_back(ridge(i, 2));
+        }
+        addTube(core, girdle, 2.2f, 4, true, Facing::outside);
     }
     {
         // Never seen: a speck far up the turning axis, above the frame at every height of the eye
@@ -148,10 +161,12 @@ ContentScene testScene() {
     }
     // The part restyles the glass to a half-transparent lime that multiplies what lies behind it, so
     // over the rust sky, and with white lights adding up past full red, it read butter-yellow. Lights
-    // weak in red keep the lit glass green enough to stay lime over the rust; they are the scene's
-    // only two, and part 2 brings its own two, so nothing later inherits them.
-    addLight(s, "key", 0, 160, 260, 40, 255, 90);
-    addLight(s, "rim", -320, 40, 120, 30, 170, 70);
+    // weak in red keep the lit glass green enough to stay lime over the rust. Pure green lights made
+    // it a harsh emerald and the obelisks mint: some red and blue, and less strength, soften the
+    // glass to a lime and leave the opal a pale grey, with no face lit to pure white. They are the
+    // scene's only two, and part 2 brings its own two, so nothing later inherits them.
+    addLight(s, "key", 0, 160, 260, 70, 165, 125);
+    addLight(s, "rim", -320, 40, 120, 105, 75, 115);
     addCamera(s, "camera", {0, 0, 250}, {0, 40, 0});
     return s;
 }
