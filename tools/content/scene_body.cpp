@@ -86,7 +86,7 @@ ContentScene stilScene() {
     // the ball's radius against the earlier body's 27, for the farther scaling centre. Built as a
     // ball rather than a lathed sphere, the body also stands taller in the disc: the lathe's
     // slivers round its lower pole had folded under the field into a crease along the keel.
-    const float grow = 2.32f;
+    const float grow = 2.37f;
     auto shapeBody = [&](ContentMesh& mesh) {
         addBall(mesh, 27 * grow, 12);
         scaleVertices(mesh, 0, bodyShape);

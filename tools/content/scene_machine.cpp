@@ -150,9 +150,10 @@ ContentScene machineScene() {
         // machine reads on black inside a round ground with rust all round it. It is the first
         // mesh, drawn before the wheels: they are added to what lies under them, and added to the
         // rust clear colour they came out blown to yellow and white. Being round, its turning
-        // does not show.
+        // does not show. Its black margin outside the bezel carries, with the stand, the frame's
+        // darks.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        addLathe(m, {0, 0, 0}, Profile{{0, 1400}, {0, 0}}, 64, Facing::outside, false);
+        addLathe(m, {0, 0, 0}, Profile{{0, 1450}, {0, 0}}, 64, Facing::outside, false);
         rotateVerticesX(m, 0, -pi / 2);
         translateVertices(m, 0, {0, 0, discZ});
     }
@@ -194,10 +195,9 @@ ContentScene machineScene() {
         // The planets' teeth reach 825 from the axis, past the ring's tips (760) and into its
         // roots (805): the ring's inner edge, nearer the eye, shows further out from the axis than
         // its size says, and with the planets' tips at 795 a black gap stood between every planet
-        // and the ring. Its outer teeth stop well inside the bezel, leaving a black band round it
-        // that keeps the frame's darks.
+        // and the ring.
         ContentMesh& m = addMesh(s, "big gear", "BRASS");
-        addWheel(m, 0, 0, face, Teeth{42, 805, 760, 0}, Teeth{46, 1010, 1045, 0}, wall, 85);
+        addWheel(m, 0, 0, face, Teeth{42, 805, 760, 0}, Teeth{46, 1100, 1135, 0}, wall, 85);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
@@ -250,7 +250,7 @@ ContentScene machineScene() {
         // tone. It lies a little nearer the eye than the ring's face there, so the two never
         // fight for depth; being round, it need not turn with the ring.
         ContentMesh& m = addMesh(s, "big gear lip", "POLISH");
-        addWheel(m, 0, 0, face - 40, Teeth{0, 970, 0, 0}, Teeth{0, 990, 0, 0}, 0, 4, 96);
+        addWheel(m, 0, 0, face - 40, Teeth{0, 1058, 0, 0}, Teeth{0, 1078, 0, 0}, 0, 4, 96);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
@@ -268,8 +268,8 @@ ContentScene machineScene() {
     addLight(s, "eye", 1220, 150, 40, 150, 142, 135);
     addLight(s, "side", 1220, -300, 750, 255, 170, 100);
     // Looking along +z at a target far beyond the machine, so the view turns only a little as the
-    // eye slides; found by projecting the disc at both ends of the slide: it spans x 272 to 596
-    // and y 130 to 357 of the 640 x 480 frame throughout, clear of the picture's words on the
+    // eye slides; found by projecting the disc at both ends of the slide: it spans x 267 to 603
+    // and y 126 to 361 of the 640 x 480 frame throughout, clear of the picture's words on the
     // left and inside its corner brackets on the right.
     addCamera(s, "camera", {1220, 150, 40}, {1253, 7, 4640});
     return s;
