@@ -316,8 +316,9 @@ Canvas objects() {
     float l = mediumLeft + 6, t = 22, b = 234;
     // registration corners, like a drawing sheet, out near the frame's edges: the machine's disc
     // reaches almost to the right edge, and corners drawn closer in ran into its rim. No centre
-    // cross, since the sheet's centre falls on the disc's rim.
-    const float frameLeft = mediumLeft - 2, frameRight = mediumRight + 3, frameTop = 12, frameBottom = 246;
+    // cross, since the sheet's centre falls on the disc's rim. The lower corners sit at the
+    // picture's foot, in the frame's row 389, so the machine's stand ends inside them.
+    const float frameLeft = mediumLeft - 2, frameRight = mediumRight + 3, frameTop = 12, frameBottom = 253;
     float arm = 22;
     for (float x : {frameLeft, frameRight})
         for (float y : {frameTop, frameBottom}) {

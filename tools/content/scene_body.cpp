@@ -5,17 +5,58 @@
 
 namespace content {
 
+namespace {
+
+// A ball of radius `radius` about the origin made of the six faces of a cube, each a grid of
+// `steps` x `steps` squares pushed out onto the sphere, every vertex shared with its neighbours so
+// the surface stays closed whatever moves them. It has no poles: a lathed sphere's pole is one
+// vertex in a fan of slivers, and under the field each sliver turned its own way, a pinched
+// spike in every frame. The mapping is the vertex's direction across and up (0 to 1), so the
+// field reads the same cell on both sides of every edge.
+void addBall(ContentMesh& mesh, float radius, int steps) {
+    mesh.hasMapping = true;
+    const size_t first = mesh.positions.size();
+    auto vertexAt = [&](Point direction) {
+        Point n = normalised(direction);
+        // the cube's edges and corners are built by two or three faces: share what exists
+        for (size_t k = first; k < mesh.positions.size(); ++k)
+            if (length(mesh.positions[k] - n * radius) < 1e-3f * radius) return uint16_t(k);
+        return addVertex(mesh, n * radius, 0.5f + 0.49f * n.x, 0.5f + 0.49f * n.y);
+    };
+    const Point axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            // across x up = outward, so every square below is counter-clockwise from outside
+            const Point out = axes[axis] * sign;
+            const Point across = axes[(axis + 1) % 3] * sign, up = axes[(axis + 2) % 3];
+            std::vector<uint16_t> grid;
+            for (int j = 0; j <= steps; ++j)
+                for (int i = 0; i <= steps; ++i) {
+                    float a = 2 * float(i) / float(steps) - 1, b = 2 * float(j) / float(steps) - 1;
+                    grid.push_back(vertexAt(out + across * a + up * b));
+                }
+            auto at = [&](int i, int j) { return grid[size_t(j * (steps + 1) + i)]; };
+            for (int j = 0; j < steps; ++j)
+                for (int i = 0; i < steps; ++i) {
+                    // the squares' sides are the wire pass's lines, not their diagonals
+                    addSolidTriangle(mesh, at(i, j), at(i + 1, j), at(i + 1, j + 1), edgeAB | edgeBC);
+                    addSolidTriangle(mesh, at(i, j), at(i + 1, j + 1), at(i, j + 1), edgeBC | edgeCA);
+                }
+        }
+}
+
+}  // namespace
+
 // Mesh 0 is rebuilt every frame as field x (the template's vertex relative to its centre), the
-// field 0 to 3.825: a sphere whose vertices the plasma pushes in and out. Single pole vertices and a
-// mapping folded at the seam keep the body closed whatever the field. The camera stands still at
-// the scene's origin with the first light on it; depth testing is off, so only the near side (the
-// front faces) shows.
+// field 0 to 3.825: a ball whose vertices the plasma pushes in and out. Shared vertices keep the
+// body closed whatever the field. The camera stands still at the scene's origin with the first
+// light on it; depth testing is off, so only the near side (the front faces) shows.
 ContentScene stilScene() {
     ContentScene s;
     s.entry = "stil.3ds";
     s.materials = {material("ORANGE FLAT", 255, 125, 0), matte("NIGHT", 60, 18, 12), matte("EMBER", 230, 200, 170)};
     ContentMesh& body = addMesh(s, "body", "ORANGE FLAT");
-    // A sphere pressed to a broad oval: the field stretches every vertex along its own ray, and
+    // A ball pressed to a broad oval: the field stretches every vertex along its own ray, and
     // the round disc has the most room across its upper middle, so the body is wide there. Any
     // lobe that reached past the rim would show on the rust, since the disc is what covers the
     // part's wire shell; this size keeps every lobe inside at the field's peaks.
@@ -42,10 +83,12 @@ ContentScene stilScene() {
     // that balances the body's own.
     const float scaleDepth = 90;
     const Point scaleCentre = bodyCentre - normalised(bodyCentre - eye) * scaleDepth;
-    // the sphere's radius against the earlier body's 27, for the farther scaling centre
-    const float grow = 2.32f;
+    // the ball's radius against the earlier body's 27, for the farther scaling centre. Built as a
+    // ball rather than a lathed sphere, the body also stands taller in the disc: the lathe's
+    // slivers round its lower pole had folded under the field into a crease along the keel.
+    const float grow = 2.37f;
     auto shapeBody = [&](ContentMesh& mesh) {
-        addSphere(mesh, {0, 0, 0}, 27 * grow, 26, 36, true);
+        addBall(mesh, 27 * grow, 12);
         scaleVertices(mesh, 0, bodyShape);
         for (Point& p : mesh.positions) {
             float out = p.x / (halfWidth * grow);

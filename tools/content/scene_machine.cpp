@@ -130,9 +130,9 @@ ContentScene machineScene() {
     ContentScene s;
     s.entry = "2d.3ds";
     s.materials = {material("BLUE FLAT", 115, 125, 135), material("GREEN FLAT", 55, 155, 105),
-                   matte("BRASS", 72, 66, 24), matte("GILT", 120, 112, 62),
+                   matte("BRASS", 112, 92, 28), matte("GILT", 120, 112, 62),
                    material("ORANGE FLAT", 205, 125, 5), matte("NIGHT", 14, 10, 10),
-                   matte("BRONZE", 78, 58, 40)};
+                   matte("BRONZE", 78, 58, 40), matte("POLISH", 168, 140, 78)};
     // The wheels' faces, at the plane nearest the eye; the disc stands just behind their walls.
     // The outline pass scales everything by 1.1 about the origin, which moves the wheels back by a
     // tenth of their depth, behind the disc: so the wheels show as their lit faces, and no second
@@ -150,9 +150,10 @@ ContentScene machineScene() {
         // machine reads on black inside a round ground with rust all round it. It is the first
         // mesh, drawn before the wheels: they are added to what lies under them, and added to the
         // rust clear colour they came out blown to yellow and white. Being round, its turning
-        // does not show.
+        // does not show. Its black margin outside the bezel carries, with the stand, the frame's
+        // darks.
         ContentMesh& m = addMesh(s, "disc", "NIGHT");
-        addLathe(m, {0, 0, 0}, Profile{{0, 1305}, {0, 0}}, 64, Facing::outside, false);
+        addLathe(m, {0, 0, 0}, Profile{{0, 1450}, {0, 0}}, 64, Facing::outside, false);
         rotateVerticesX(m, 0, -pi / 2);
         translateVertices(m, 0, {0, 0, discZ});
     }
@@ -162,7 +163,7 @@ ContentScene machineScene() {
         ContentMesh& m = addMesh(s, "wheel", "ORANGE FLAT");
         for (int k = 0; k < 5; ++k) {
             float a = 2 * pi * float(k) / 5 + pi / 10;
-            addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 228, 265, a}, wall,
+            addWheel(m, 530 * std::cos(a), 530 * std::sin(a), face, Teeth{0, 36, 0, 0}, Teeth{13, 252, 295, a}, wall,
                      130, 12);
         }
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
@@ -189,10 +190,14 @@ ContentScene machineScene() {
         // where the teeth overlap the ring's hide the planets' cleanly instead of flickering
         // against them. It and the sun gear are in brass materials the part leaves as they are,
         // since the part's own green added to the black read as a hard clash with the orange
-        // planets: the ring a dark bronze, well under both the planets and the sun, so the train
-        // reads as a bright centre and bright planets inside a dark toothed band.
+        // planets: the ring a warm brass, lit about 115 in luminance against the sun's 150 and
+        // the planets' 170, so it reads as metal and still as its own band round the paler centre.
+        // The planets' teeth reach 825 from the axis, past the ring's tips (760) and into its
+        // roots (805): the ring's inner edge, nearer the eye, shows further out from the axis than
+        // its size says, and with the planets' tips at 795 a black gap stood between every planet
+        // and the ring.
         ContentMesh& m = addMesh(s, "big gear", "BRASS");
-        addWheel(m, 0, 0, face, Teeth{42, 815, 770, 0}, Teeth{46, 1110, 1145, 0}, wall, 85);
+        addWheel(m, 0, 0, face, Teeth{42, 805, 760, 0}, Teeth{46, 1100, 1135, 0}, wall, 85);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
@@ -202,16 +207,17 @@ ContentScene machineScene() {
         // body instead of one gold mass with the ring; lit, it comes out under the planets'
         // luminance, so they stay the brightest things on the disc.
         ContentMesh& m = addMesh(s, "hub", "GILT");
-        addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 245, 285, 0}, wall, 110);
+        addWheel(m, 0, 0, face - 25, Teeth{0, 40, 0, 0}, Teeth{14, 252, 292, 0}, wall, 110);
         scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
-        // A dark stand under the disc, still: a narrow neck from behind the disc's lower half down
-        // to a broad low foot that ends above the frame's bottom edge, so the machine stands on
-        // something instead of floating over rust, without a black wedge running out of the
-        // frame. Its dark, with the disc's between the wheels, carries the frame's shadows. It
-        // lies just behind the disc, so the disc's round edge shows in front of its neck; faced
-        // towards the eye from both sides, so the off-axis light cannot leave it unlit.
+        // A dark stand under the disc, still: a broad low foot whose top lies behind the disc's
+        // lowest edge, so the machine stands on something instead of floating over rust. It ends
+        // just above the sheet's lower registration corners (screen row 384 against their 389),
+        // so the drawing's frame holds the whole machine. Its dark, with the disc's between the
+        // wheels, carries the frame's shadows. It lies just behind the disc, so the disc's round
+        // edge shows in front of it; faced towards the eye from both sides, so the off-axis light
+        // cannot leave it unlit.
         ContentMesh& m = addMesh(s, "stand", "NIGHT");
         const float z = discZ + 10;
         auto quad = [&](float top, float topHalf, float bottom, float bottomHalf) {
@@ -220,14 +226,13 @@ ContentScene machineScene() {
             addFacingTriangle(m, a, b, c, {0, 0, -1}, edgeAB | edgeBC);
             addFacingTriangle(m, a, c, d, {0, 0, -1}, edgeBC | edgeCA);
         };
-        quad(-900, 420, -2200, 480);
-        quad(-2200, 1250, -2650, 1320);
+        quad(-1380, 1170, -1780, 1230);
     }
     {
-        // The stand's lit edges: a bronze band along the top of the foot and down each side of
-        // the neck, so the stand reads as a shaped casting in the light rather than a black
-        // cut-out, while its faces keep the frame's darks. Between the disc and the stand, so
-        // the disc's edge still passes in front of the neck.
+        // The stand's lit edge: a bronze band along the top of the foot, so the stand reads as a
+        // shaped casting in the light rather than a black cut-out, while its face keeps the
+        // frame's darks. Between the disc and the stand, so the disc's edge still passes in front
+        // of it.
         ContentMesh& m = addMesh(s, "stand edge", "BRONZE");
         const float z = discZ + 5;
         auto band = [&](Point a, Point b, Point c, Point d) {
@@ -237,10 +242,16 @@ ContentScene machineScene() {
             addFacingTriangle(m, i, k, l, {0, 0, -1}, edgeBC | edgeCA);
         };
         const float edge = 35;
-        band({-1250, -2200, 0}, {1250, -2200, 0}, {1253, -2200 - edge, 0}, {-1253, -2200 - edge, 0});
-        for (float side : {-1.0f, 1.0f})
-            band({side * 420, -900, 0}, {side * (420 - edge), -900, 0}, {side * (480 - edge), -2200, 0},
-                 {side * 480, -2200, 0});
+        band({-1170, -1380, 0}, {1170, -1380, 0}, {1172, -1380 - edge, 0}, {-1172, -1380 - edge, 0});
+    }
+    {
+        // A polished lip on the ring gear's face, just inside its outer teeth: a narrow pale band
+        // that catches the light, so the ring reads as bright metal rather than a flat brass
+        // tone. It lies a little nearer the eye than the ring's face there, so the two never
+        // fight for depth; being round, it need not turn with the ring.
+        ContentMesh& m = addMesh(s, "big gear lip", "POLISH");
+        addWheel(m, 0, 0, face - 40, Teeth{0, 1058, 0, 0}, Teeth{0, 1078, 0, 0}, 0, 4, 96);
+        scaleVertices(m, 0, {wheelScale, wheelScale, 1});
     }
     {
         // a still graduated bezel on the disc, round the machine; drawn last, so the picture takes
@@ -257,8 +268,8 @@ ContentScene machineScene() {
     addLight(s, "eye", 1220, 150, 40, 150, 142, 135);
     addLight(s, "side", 1220, -300, 750, 255, 170, 100);
     // Looking along +z at a target far beyond the machine, so the view turns only a little as the
-    // eye slides; found by projecting the disc at both ends of the slide: it spans x 281 to 587
-    // and y 138 to 351 of the 640 x 480 frame throughout, clear of the picture's words on the
+    // eye slides; found by projecting the disc at both ends of the slide: it spans x 267 to 603
+    // and y 126 to 361 of the 640 x 480 frame throughout, clear of the picture's words on the
     // left and inside its corner brackets on the right.
     addCamera(s, "camera", {1220, 150, 40}, {1253, 7, 4640});
     return s;
