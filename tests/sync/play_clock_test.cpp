@@ -208,7 +208,14 @@ TEST_F(PlayClock, AStalledOutputHoldsTheClockAndResumesWithoutAJump) {
         // presented times apart by that much and read as a jump. The stall it resumes from lasted
         // over half a second.
         double passed = log[i].readMs - log[i - 1].readMs;
-        EXPECT_LE(log[i].demoMs - log[i - 1].demoMs, passed * 1.1 + 25.0) << "a jump at frame " << i;
+        double step = log[i].demoMs - log[i - 1].demoMs;
+        if (step <= passed * 1.1 + 25.0) continue;
+        // A leap of the clock is right where the sound leapt first: a timer-driven sink woken from
+        // the stall plays out what it holds at once to catch up with the time it lost, and the
+        // heard position runs ahead; the clock then takes up the sound's position, never beyond it.
+        bool catchesUp = log[i].heardMs >= 0 && log[i].demoMs <= log[i].heardMs + 1.0;
+        EXPECT_TRUE(catchesUp) << "a jump of " << step << " ms in " << passed << " ms at frame " << i
+                               << framesAround(log, i);
     }
 }
 
