@@ -142,6 +142,10 @@ ContentScene towerScene() {
         ContentMesh& rings = addMesh(s, "rings", "RINGS");
         for (int k = 0; k < 17; ++k) {
             float y = -400 + 50.0f * float(k);
+            // No rings under the crown: both deep descents (201 to 209 s and the last one) pass
+            // just outside them at their height, where each swelled into a wide ellipse through
+            // the closing words.
+            if (y < -100) continue;
             addPolyline(rings, circle({0, y, 0}, 128, 40), true);
             // No struts in the rings that end under the crown (at -100 or lower): the last descent
             // passes 12 to 37 outside the shell there, and they crossed the closing words as long
