@@ -187,9 +187,10 @@ TEST_F(PlayClock, AStalledOutputHoldsTheClockAndResumesWithoutAJump) {
     startDemo(server.clientEnv());
     ASSERT_TRUE(waitForLog(log(), demo, 60.0, [](auto& f) { return reached(f, 2000); }));
     signalProcess(server.process, SIGSTOP);
-    // Held: the same demo time over half a second of frames.
+    // Held: the same demo time over half a second of frames, however many frames that is (a
+    // machine to spare draws part 1 at several hundred a second).
     auto held = [](const std::vector<Frame>& f) {
-        for (size_t i = f.size(); i-- > 0 && f.size() - i < 200;)
+        for (size_t i = f.size(); i-- > 0;)
             if (f.back().timerMs - f[i].timerMs >= 500) return f[i].demoMs == f.back().demoMs;
         return false;
     };
