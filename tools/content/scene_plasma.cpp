@@ -10,10 +10,10 @@ namespace content {
 // on it. Mesh 0, drawn only filled, is the sunburst; the others are outlined too. Scaling
 // about the origin, next to the eye, keeps the outlines on their bodies.
 //
-// The word lies low in the frame, so the picture is split at a horizon: the camera looks 140 below
+// The word lies low in the frame, so the picture is split at a horizon: the camera looks 95 below
 // the body, which therefore rides above the centre whichever way the eye roams, short of the word
 // and of the top edge. Round it, in one plane facing the eye, lie the ring, the sun's black disc
-// with its warm gold rim, and a fan of slats rising from the rim like a sun's rays; below lies a
+// with its warm gold rim, and two wings of slats off the rim's sides like a sun's rays; below lies a
 // dark plain, walled all round by a warm ground lit a dark brown, so no rust ever shows.
 // The third light stays on through parts 10 to 12 where this part last places it, so the camera's
 // target and that light stay as they are.
@@ -29,14 +29,18 @@ ContentScene plasmaScene() {
     // Everything of the poster lies in one plane through the body's middle, at the target's
     // distance: layers at other depths slid against each other as the eye roams (the sun's disc,
     // 500 further back, hung 55 pixels to one side of the ring at the swing's ends), while points
-    // at the target's distance stay where they are on screen.
-    const Point centre = target + Point{0, 125, 0};
+    // at the target's distance stay where they are on screen. 95 above the target (it was 125,
+    // where the rim touched the top edge on the eye's high passes), the rim keeps some 30 pixels
+    // under the top edge and still ends over 20 above EVER.
+    const Point centre = target + Point{0, 95, 0};
     // The plane faces the eye's mean place (the eye bobs 90 above and below the origin, so on
     // average it lies a little under the body and looks up at it): leaned back, as before, the
     // ring showed the inside of its upper tube through most of the part and read as tilted away.
     const float meanEyeHeight = -9;
     const float lean = std::atan2(centre.y - meanEyeHeight, -centre.z);
-    const float ringRadius = 150, tube = 16;
+    // A broad tube, grown inward so the rim comes no nearer the frame's edges: with the slats
+    // kept short, ring and body have to carry the picture where the eye is far.
+    const float ringRadius = 141, tube = 22;
     const float discRadius = ringRadius + tube + 8, rimWidth = 14;
     const float floorRadius = 820;
     auto facing = [&](ContentMesh& mesh, size_t first) { rotateVerticesX(mesh, first, lean, centre); };
@@ -44,19 +48,19 @@ ContentScene plasmaScene() {
         return centre + Point{r * std::cos(a), r * std::sin(a), -back};
     };
     {
-        // a half sunburst of slats round the rim, above its middle, shorter toward the top so every
-        // tip stays inside the frame on the eye's near, high passes; those left too short to read
-        // as rays (the top three) are left out
+        // Two wings of four slats off the rim's sides, 18 degrees apart from 36 below the level to
+        // 18 above it, one the other's mirror image, like a sun's rays: a fan over the rim's top
+        // was cut by the top edge and, seen from the swing's ends, leaned to one side and pulled
+        // the eye with it. Kept this low and short, the nearer wing stays inside the frame when the
+        // eye swings close to it at the start, the ring alone comes near the top edge, and the
+        // lowest slats end at the horizon, wide of EVER.
         ContentMesh& sunburst = addMesh(s, "sunburst", "GREEN FLAT");
-        const int slats = 20;
-        const float r0 = discRadius + rimWidth + 10;
-        for (int k = 1; k < slats / 2; ++k) {
-            float a0 = 2 * pi * (float(k) - 0.42f) / float(slats), a1 = 2 * pi * (float(k) + 0.42f) / float(slats);
-            float rise = std::sin(2 * pi * float(k) / float(slats));
-            float r1 = std::min(330.0f, 225.0f / rise);
-            if (r1 < r0 + 40) continue;
-            addFacingQuad(sunburst, inPlane(r0, a0, 14), inPlane(r1, a0, 14), inPlane(r1, a1, 14), inPlane(r0, a1, 14),
-                          {0, 0, 1});
+        const float r0 = discRadius + rimWidth + 10, r1 = 260, step = pi / 10, half = 0.42f * step;
+        for (int k = -2; k <= 1; ++k) {
+            for (float mid : {step * float(k), pi - step * float(k)}) {
+                addFacingQuad(sunburst, inPlane(r0, mid - half, 14), inPlane(r1, mid - half, 14),
+                              inPlane(r1, mid + half, 14), inPlane(r0, mid + half, 14), {0, 0, 1});
+            }
         }
         facing(sunburst, 0);
     }
@@ -78,8 +82,8 @@ ContentScene plasmaScene() {
     // The field waves twice across the plasma grid, and the sphere's mapping spans it whole, so the
     // body broke into a dozen spikes; over half the grid each way it swells into a few broad lobes
     // that roll round it. The lobes swell to 1.275 times the template and the outline pass draws
-    // them 1.1 times larger again. The template is a sixth smaller than the 126 it was, with the
-    // ring, so that on the eye's nearest passes the rim stays clear of EVER and of the top edge.
+    // them 1.1 times larger again. The template is a sixth smaller than the 126 it was, so that
+    // the lobes stay within the ring's outer edge.
     for (float& u : body.u) u *= 0.5f;
     for (float& v : body.v) v *= 0.5f;
     ContentMesh& shape = addMesh(s, "shape", "ORANGE FLAT");
@@ -116,10 +120,11 @@ ContentScene plasmaScene() {
         addLathe(floor, target + Point{0, -270, 0}, Profile{{0, floorRadius}, {0, 0}}, 160, Facing::outside, false);
     }
     {
+        // large enough to stand proud of the broad tube
         ContentMesh& beads = addMesh(s, "beads", "BLACK WIRE");
         for (int k = 0; k < 12; ++k) {
             float a = 2 * pi * (float(k) + 0.5f) / 12;
-            addPolyhedron(beads, inPlane(ringRadius, a, 0), 20, 3);
+            addPolyhedron(beads, inPlane(ringRadius, a, 0), 27, 3);
         }
         facing(beads, 0);
     }
