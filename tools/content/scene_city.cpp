@@ -1,5 +1,6 @@
 // ---- 5d.3ds: part 8 ----------------------------------------------------------------------------
 #include <cmath>
+#include <functional>
 
 #include "tools/content/scene_kit.h"
 
@@ -45,6 +46,20 @@ ContentScene cityScene() {
             if (dx * dx + dz * dz < margin * margin) return true;
         }
         return false;
+    };
+    // Calls `at` every `spacing` along the path, from `first` on, with the sample's index among
+    // `samples`, its place and the path's direction there on the ground and across it.
+    const int samples = 2000;
+    auto walkPath = [&](float first, float spacing, const std::function<void(int, Point, Point, Point)>& at) {
+        float walked = 0, next = first;
+        for (int k = 0; k < samples; ++k) {
+            Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
+            walked += length(q - p);
+            if (walked < next) continue;
+            next += spacing;
+            Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
+            at(k, p, along, Point{-along.z, 0, along.x});
+        }
     };
     Random random{5};
     {
@@ -102,24 +117,14 @@ ContentScene cityScene() {
         // sides. Where the path turns back on itself or crosses its other loop a tower would stand
         // in the flight's way, and there the row leaves a gap (a tower within 100 of any part of
         // the path is left out).
-        {
-            const int samples = 2000;
-            float walked = 0, next = 0;
-            for (int k = 0; k < samples; ++k) {
-                Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
-                walked += length(q - p);
-                if (walked < next) continue;
-                next += 80;
-                Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
-                Point across{-along.z, 0, along.x};
-                for (float side : {-1.0f, 1.0f}) {
-                    float w = random.range(22, 32), d = random.range(20, 28);
-                    Point c = Point{p.x, 0, p.z} + across * (side * (125 + d));
-                    if (nearPath(c.x, c.z, 100 + std::max(w, d))) continue;
-                    tower(c, along, w, d, random.range(140, 320), side);
-                }
+        walkPath(0, 80, [&](int, Point p, Point along, Point across) {
+            for (float side : {-1.0f, 1.0f}) {
+                float w = random.range(22, 32), d = random.range(20, 28);
+                Point c = Point{p.x, 0, p.z} + across * (side * (125 + d));
+                if (nearPath(c.x, c.z, 100 + std::max(w, d))) continue;
+                tower(c, along, w, d, random.range(140, 320), side);
             }
-        }
+        });
         // Behind the avenue's walls, a sparser block grid, lower toward the city's edge.
         for (int i = -7; i <= 7; ++i) {
             for (int j = -6; j <= 6; ++j) {
@@ -210,29 +215,19 @@ ContentScene cityScene() {
         // the origin's and the lights are not moved (see above). No street lines: thin pale lines
         // across the road read as construction wires, not streets.
         ContentMesh& sunlit = addMesh(s, "sunlit", "SUNLIT");
-        const int samples = 2000;
-        float walked = 0, next = 40;
-        for (int k = 0; k < samples; ++k) {
-            Point p = path(float(k) / samples), q = path(float(k + 1) / samples);
-            walked += length(q - p);
-            if (walked < next) continue;
-            next += 80;
-            Point along = normalised(Point{q.x - p.x, 0, q.z - p.z});
-            Point across{-along.z, 0, along.x};
+        walkPath(40, 80, [&](int k, Point p, Point along, Point across) {
             Point c{p.x, -1, p.z};
             // none where the loop crosses its other half: bands at two angles read as loose planks
-            bool crossing = false;
-            for (int i = 0; i < 400 && !crossing; ++i) {
+            for (int i = 0; i < 400; ++i) {
                 float dt = std::fabs(float(i) / 400 - float(k) / samples);
                 if (std::min(dt, 1 - dt) < 0.06f) continue;
                 Point o = path(float(i) / 400);
-                crossing = (o.x - c.x) * (o.x - c.x) + (o.z - c.z) * (o.z - c.z) < 140 * 140;
+                if ((o.x - c.x) * (o.x - c.x) + (o.z - c.z) * (o.z - c.z) < 140 * 140) return;
             }
-            if (crossing) continue;
             const float half = 14, wide = 120;
             addFacingQuad(sunlit, c - along * half - across * wide, c + along * half - across * wide,
                           c + along * half + across * wide, c - along * half + across * wide, {0, 1, 0});
-        }
+        });
     }
     addLight(s, "sun", 300, 900, 600, 255, 240, 220);
     addLight(s, "low", -700, 200, -400, 255, 160, 90);
