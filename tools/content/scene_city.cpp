@@ -6,17 +6,6 @@
 
 namespace content {
 
-namespace {
-
-// a glow: its full colour as ambient too, so it stays bright whichever way the lights strike it
-ContentMaterial glow(const char* name, uint8_t r, uint8_t g, uint8_t b) {
-    ContentMaterial m = matte(name, r, g, b);
-    m.ambient = m.diffuse;
-    return m;
-}
-
-}  // namespace
-
 // The camera flies a key-framed loop through a city, 40 key frames a second for part times 376 to
 // 543: frames 1504 to 2172. With a range of 0 to 752 the flight starts at the loop's start and
 // plays it almost once. Towers line the path on both sides, 125 out, and none stands within 100

@@ -44,6 +44,14 @@ inline ContentMaterial matte(const char* name, uint8_t r, uint8_t g, uint8_t b) 
     return m;
 }
 
+// A matte that glows: its full colour as ambient too, so it stays bright whichever way the lights
+// strike it (or strike it edge-on).
+inline ContentMaterial glow(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    ContentMaterial m = matte(name, r, g, b);
+    m.ambient = m.diffuse;
+    return m;
+}
+
 inline ContentMesh& addMesh(ContentScene& scene, const char* name, const char* materialName) {
     ContentMesh& mesh = scene.meshes.emplace_back();
     mesh.name = name;

@@ -24,14 +24,10 @@ ContentScene towerScene() {
     // The sun takes its full colour as ambient too, so the rays stay bright even where the lights
     // strike them edge-on. It is a deep gold with almost no blue: the rust fog adds red and some
     // blue with distance, which turned a cream-white pink and a pale gold tan; a deep gold stays gold.
-    ContentMaterial sunMaterial = matte("SUN", 255, 204, 40);
-    sunMaterial.ambient = sunMaterial.diffuse;
-    // the rays' spines (see the burst below), full colour as ambient like the sun, darker and
-    // redder so that the two read apart from close by
-    ContentMaterial emberMaterial = matte("EMBER", 190, 96, 12);
-    emberMaterial.ambient = emberMaterial.diffuse;
-    s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7), sunMaterial,
-                   emberMaterial, material("RINGS", 255, 240, 220, 1, true)};
+    // The rays' spines (see the burst below) glow like the sun, darker and redder, so that the two
+    // read apart from close by.
+    s.materials = {matte("CORE", 20, 12, 10), matte("STEPS", 14, 9, 8), matte("VAULT", 10, 7, 7),
+                   glow("SUN", 255, 204, 40), glow("EMBER", 190, 96, 12), material("RINGS", 255, 240, 220, 1, true)};
     {
         ContentMesh& core = addMesh(s, "core", "CORE");
         Profile p;
